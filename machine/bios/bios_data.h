@@ -1,0 +1,20 @@
+// Addresses in the BIOS data area (segment 0040h) that this machine keeps as a real PC does.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::bda {
+inline constexpr uint32_t kShiftFlags = 0x417;
+inline constexpr uint32_t kKeyBufferHead = 0x41A;
+inline constexpr uint32_t kKeyBufferTail = 0x41C;
+inline constexpr uint32_t kKeyBufferStart = 0x41E;  // 16 words; offsets below are from 0040h
+inline constexpr uint16_t kKeyBufferFirst = 0x1E;
+inline constexpr uint16_t kKeyBufferEnd = 0x3E;
+inline constexpr uint32_t kVideoMode = 0x449;
+inline constexpr uint32_t kScreenColumns = 0x44A;
+inline constexpr uint32_t kCursorPosition = 0x450;  // page 0: column byte, row byte
+inline constexpr uint32_t kCursorShape = 0x460;     // end line byte, start line byte
+inline constexpr uint32_t kTickCount = 0x46C;       // 32 bits
+inline constexpr uint32_t kMidnightFlag = 0x470;
+inline constexpr uint32_t kKeyboardFlags3 = 0x496;  // bit 1: last code was E0h
+}  // namespace pc::bda

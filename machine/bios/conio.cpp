@@ -1,0 +1,162 @@
+#include "bios/conio.h"
+
+#include "bios/services.h"
+#include "core/machine.h"
+
+namespace pc::conio {
+
+namespace {
+
+bool valid_rect(int left, int top, int right, int bottom) {
+    return left >= 1 && left <= right && right <= kColumns && top >= 1 && top <= bottom &&
+           bottom <= kRows;
+}
+
+size_t rect_bytes(int left, int top, int right, int bottom) {
+    return static_cast<size_t>(right - left + 1) * static_cast<size_t>(bottom - top + 1) * 2;
+}
+
+void scroll_up(Machine& m, uint8_t attribute) {
+    auto cells = m.text_cells();
+    std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
+    for (size_t i = (kRows - 1) * kColumns * 2; i + 1 < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = attribute;
+    }
+}
+
+}  // namespace
+
+int gettext(Machine& m, int left, int top, int right, int bottom, std::span<uint8_t> dest) {
+    if (!valid_rect(left, top, right, bottom)) return 0;
+    if (dest.size() < rect_bytes(left, top, right, bottom)) return 0;
+    const auto cells = m.text_cells();
+    const auto row_bytes = static_cast<size_t>(right - left + 1) * 2;
+    size_t out = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const size_t from = (static_cast<size_t>(y - 1) * kColumns + (left - 1)) * 2;
+        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(from), row_bytes,
+                    dest.begin() + static_cast<std::ptrdiff_t>(out));
+        out += row_bytes;
+    }
+    return 1;
+}
+
+int puttext(Machine& m, int left, int top, int right, int bottom, std::span<const uint8_t> src) {
+    if (!valid_rect(left, top, right, bottom)) return 0;
+    if (src.size() < rect_bytes(left, top, right, bottom)) return 0;
+    auto cells = m.text_cells();
+    const auto row_bytes = static_cast<size_t>(right - left + 1) * 2;
+    size_t in = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const size_t to = (static_cast<size_t>(y - 1) * kColumns + (left - 1)) * 2;
+        std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(in), row_bytes,
+                    cells.begin() + static_cast<std::ptrdiff_t>(to));
+        in += row_bytes;
+    }
+    m.poll();
+    return 1;
+}
+
+void put_cell(Machine& m, int index, uint8_t ch, uint8_t attribute) {
+    if (index < 0 || index >= kCells) return;
+    auto cells = m.text_cells();
+    cells[static_cast<size_t>(index) * 2] = ch;
+    cells[static_cast<size_t>(index) * 2 + 1] = attribute;
+}
+
+uint16_t get_cell(const Machine& m, int index) {
+    if (index < 0 || index >= kCells) return 0;
+    const auto cells = m.text_cells();
+    return static_cast<uint16_t>(cells[static_cast<size_t>(index) * 2] |
+                                 (cells[static_cast<size_t>(index) * 2 + 1] << 8));
+}
+
+void cputs(Machine& m, std::string_view text) {
+    auto& v = m.video();
+    const uint8_t attribute = m.conio_state.text_attribute;
+    int x = v.cursor_x;
+    int y = v.cursor_y;
+    for (const char raw : text) {
+        const auto c = static_cast<uint8_t>(raw);
+        switch (c) {
+            case '\r': x = 0; break;
+            case '\n': ++y; break;
+            case '\b':
+                if (x > 0) --x;
+                break;
+            case 7: break;
+            default:
+                put_cell(m, y * kColumns + x, c, attribute);
+                if (++x >= kColumns) {
+                    x = 0;
+                    ++y;
+                }
+        }
+        if (y >= kRows) {
+            scroll_up(m, attribute);
+            y = kRows - 1;
+        }
+    }
+    bios::set_cursor(m, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+    m.poll();
+}
+
+void gotoxy(Machine& m, int x, int y) {
+    if (x < 1 || x > kColumns || y < 1 || y > kRows) return;
+    bios::set_cursor(m, static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
+}
+
+int wherex(const Machine& m) { return m.video().cursor_x + 1; }
+int wherey(const Machine& m) { return m.video().cursor_y + 1; }
+
+void clrscr(Machine& m) {
+    const uint8_t attribute = m.conio_state.text_attribute;
+    for (int i = 0; i < kCells; ++i) put_cell(m, i, ' ', attribute);
+    bios::set_cursor(m, 0, 0);
+    m.poll();
+}
+
+void textattr(Machine& m, uint8_t attribute) { m.conio_state.text_attribute = attribute; }
+
+int bioskey(Machine& m, int command) {
+    Regs r;
+    r.ax = static_cast<uint16_t>((command & 0xFF) << 8);
+    if (command == 1) {
+        bios::keyboard_service(m, r);
+        return r.carry ? 0 : r.ax;
+    }
+    bios::keyboard_service(m, r);
+    return command == 2 ? r.al() : r.ax;
+}
+
+int getch(Machine& m) {
+    auto& state = m.conio_state;
+    if (state.pending_scan) {
+        const int scan = *state.pending_scan;
+        state.pending_scan.reset();
+        return scan;
+    }
+    const uint16_t word = m.read_key();
+    const auto ascii = static_cast<uint8_t>(word);
+    // Grey keys of an extended keyboard report E0h in place of 0.
+    if (ascii == 0 || (ascii == 0xE0 && (word >> 8) != 0)) {
+        state.pending_scan = static_cast<uint8_t>(word >> 8);
+        return 0;
+    }
+    return ascii;
+}
+
+bool kbhit(Machine& m) { return m.conio_state.pending_scan.has_value() || m.key_ready(); }
+
+void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
+    bios::set_cursor_shape(m, start, end);
+}
+
+void set_blink(Machine& m, bool blink) { m.video().blink = blink; }
+
+void sound(Machine& m, unsigned hz) { m.sound(hz); }
+void delay(Machine& m, unsigned ms) { m.delay_ms(ms); }
+void nosound(Machine& m) { m.nosound(); }
+
+}  // namespace pc::conio

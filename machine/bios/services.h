@@ -1,0 +1,29 @@
+// BIOS services of the machine: video (interrupt 10h), keyboard (16h) and the timer tick (8).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/regs.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace pc::bios {
+
+void video_service(Machine& m, Regs& regs);
+void keyboard_service(Machine& m, Regs& regs);
+void timer_interrupt(Machine& m);
+
+// Set a video mode: 03h (80x25 colour text) or 10h (640x350, 16 colours). Clears the screen,
+// homes the cursor and loads the default palette.
+void set_mode(Machine& m, uint8_t mode);
+// Write a character at the cursor as a terminal would: CR, LF, BS, BEL, wrap and scroll.
+void teletype(Machine& m, uint8_t ch);
+void set_cursor(Machine& m, uint8_t x, uint8_t y);  // 0-based
+void set_cursor_shape(Machine& m, uint8_t start, uint8_t end);
+// The 16 EGA palette registers and the border as the BIOS loads them at a mode set.
+const std::array<uint8_t, 17>& default_palette();
+
+}  // namespace pc::bios

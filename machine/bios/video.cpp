@@ -1,0 +1,170 @@
+#include <algorithm>
+#include <array>
+
+#include "bios/bios_data.h"
+#include "bios/keyboard.h"
+#include "bios/services.h"
+#include "core/machine.h"
+
+namespace pc::bios {
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr uint8_t kBlankAttribute = 0x07;
+
+void clear_text(Machine& m) {
+    auto cells = m.text_cells();
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = kBlankAttribute;
+    }
+}
+
+void scroll_up(Machine& m) {
+    auto cells = m.text_cells();
+    std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
+    for (size_t i = (kRows - 1) * kColumns * 2; i + 1 < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = kBlankAttribute;
+    }
+}
+
+}  // namespace
+
+const std::array<uint8_t, 17>& default_palette() {
+    // The EGA's standard 16 colours in its 6-bit rgbRGB format, border black.
+    static constexpr std::array<uint8_t, 17> kPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
+                                                         0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
+                                                         0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+    return kPalette;
+}
+
+void set_cursor(Machine& m, uint8_t x, uint8_t y) {
+    auto& v = m.video();
+    v.cursor_x = x;
+    v.cursor_y = y;
+    m.memory().write8(bda::kCursorPosition, x);
+    m.memory().write8(bda::kCursorPosition + 1, y);
+}
+
+void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
+    auto& v = m.video();
+    v.cursor_start = start;
+    v.cursor_end = end;
+    m.memory().write8(bda::kCursorShape, end);
+    m.memory().write8(bda::kCursorShape + 1, start);
+}
+
+void set_mode(Machine& m, uint8_t mode) {
+    auto& v = m.video();
+    v.mode = mode;
+    v.blink = true;
+    v.palette = default_palette();
+    m.memory().write8(bda::kVideoMode, mode);
+    m.memory().write16(bda::kScreenColumns, kColumns);
+    clear_text(m);
+    set_cursor(m, 0, 0);
+    set_cursor_shape(m, 6, 7);
+    if (m.mode_hook) m.mode_hook(m, mode);
+}
+
+void teletype(Machine& m, uint8_t ch) {
+    auto& v = m.video();
+    uint8_t x = v.cursor_x;
+    uint8_t y = v.cursor_y;
+    switch (ch) {
+        case '\r': x = 0; break;
+        case '\n': ++y; break;
+        case '\b':
+            if (x > 0) --x;
+            break;
+        case 7: break;  // the bell: no tone on a text write
+        default: {
+            if (v.mode == 0x03) {
+                auto cells = m.text_cells();
+                const size_t at = (size_t{y} * kColumns + x) * 2;
+                if (at < cells.size()) cells[at] = ch;
+            }
+            if (++x >= kColumns) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+    if (y >= kRows) {
+        if (v.mode == 0x03) scroll_up(m);
+        y = kRows - 1;
+    }
+    set_cursor(m, x, y);
+}
+
+void video_service(Machine& m, Regs& r) {
+    auto& v = m.video();
+    switch (r.ah()) {
+        case 0x00: set_mode(m, r.al() & 0x7F); break;
+        case 0x01: set_cursor_shape(m, r.ch(), r.cl()); break;
+        case 0x02: set_cursor(m, r.dl(), r.dh()); break;
+        case 0x03:
+            r.dx = static_cast<uint16_t>((v.cursor_y << 8) | v.cursor_x);
+            r.cx = static_cast<uint16_t>((v.cursor_start << 8) | v.cursor_end);
+            break;
+        case 0x0E: teletype(m, r.al()); break;
+        case 0x0F:
+            r.ax = static_cast<uint16_t>((kColumns << 8) | v.mode);
+            r.bx &= 0x00FF;
+            break;
+        case 0x10:
+            if (r.al() == 0x03) {
+                v.blink = r.bl() != 0;
+            } else if (r.al() == 0x02) {
+                // All palette registers and the border from ES:DX.
+                for (size_t i = 0; i < v.palette.size(); ++i) {
+                    v.palette[i] = static_cast<uint8_t>(
+                        m.memory().read8(linear(r.es, static_cast<uint16_t>(r.dx + i))) & 0x3F);
+                }
+            } else if (r.al() == 0x00 && r.bl() < 16) {
+                v.palette[r.bl()] = r.bh() & 0x3F;
+            } else if (r.al() == 0x01) {
+                v.palette[16] = r.bh() & 0x3F;
+            }
+            break;
+        default: break;
+    }
+}
+
+void keyboard_service(Machine& m, Regs& r) {
+    switch (r.ah()) {
+        case 0x00:
+        case 0x10: r.ax = m.read_key(); break;
+        case 0x01:
+        case 0x11: {
+            // ZF is not modelled: carry stands for "no key".
+            const bool ready = m.key_ready();
+            r.carry = !ready;
+            if (ready) r.ax = *peek_key(m);
+            break;
+        }
+        case 0x02:
+        case 0x12: r.set_al(m.memory().read8(bda::kShiftFlags)); break;
+        default: break;
+    }
+}
+
+void timer_interrupt(Machine& m) {
+    Memory& mem = m.memory();
+    uint32_t ticks = static_cast<uint32_t>(mem.read16(bda::kTickCount)) |
+                     (static_cast<uint32_t>(mem.read16(bda::kTickCount + 2)) << 16);
+    // The BIOS day is 1,573,040 ticks long (0x1800B0).
+    if (++ticks >= 0x1800B0) {
+        ticks = 0;
+        mem.write8(bda::kMidnightFlag, 1);
+    }
+    mem.write16(bda::kTickCount, static_cast<uint16_t>(ticks));
+    mem.write16(bda::kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+    m.interrupt(0x1C);  // the user tick hook
+    m.out8(0x20, 0x20);
+}
+
+}  // namespace pc::bios

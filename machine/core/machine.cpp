@@ -1,0 +1,234 @@
+#include "core/machine.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "bios/bios_data.h"
+#include "bios/keyboard.h"
+#include "bios/services.h"
+#include "dos/dos.h"
+#include "host/frontend.h"
+
+namespace pc {
+
+namespace {
+
+// Routines that the machine gives addresses to live in this segment, four bytes apart, so that
+// any far pointer can be told to be one of them or not.
+constexpr uint16_t kRoutineSegment = 0xF800;
+constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledges can't hang us
+
+}  // namespace
+
+Machine::Machine(MachineConfig config) : config_(config), dos_(std::make_unique<dos::Dos>()) {
+    // BIOS data area: an empty key buffer, 80 columns.
+    memory_.write16(bda::kKeyBufferHead, bda::kKeyBufferFirst);
+    memory_.write16(bda::kKeyBufferTail, bda::kKeyBufferFirst);
+    // Every vector points at a routine that returns at once, as a BIOS would leave them.
+    const FarPtr iret = install_routine([](Machine&) {});
+    for (int n = 0; n < 256; ++n) set_vector(static_cast<uint8_t>(n), iret);
+    set_vector(0x08, install_routine([](Machine& m) { bios::timer_interrupt(m); }));
+    set_vector(0x09, install_routine([](Machine& m) { bios::keyboard_interrupt(m); }));
+    set_text_mode();
+    start_vector8 = get_vector(0x08);
+    start_vector9 = get_vector(0x09);
+}
+
+Machine::~Machine() = default;
+
+MachineTime Machine::now() const { return frontend_ ? frontend_->now() : idle_clock_; }
+
+FarPtr Machine::install_routine(Routine routine) {
+    const auto index = static_cast<uint16_t>(routines_.size());
+    routines_.push_back(std::move(routine));
+    return FarPtr{static_cast<uint16_t>(index * 4), kRoutineSegment};
+}
+
+void Machine::call_interrupt_routine(FarPtr address) {
+    if (address.segment != kRoutineSegment || address.offset % 4 != 0 ||
+        address.offset / 4 >= routines_.size()) {
+        // Nothing lives there: on a real PC this would run wild; here it returns at once.
+        return;
+    }
+    const bool saved = interrupts_enabled_;
+    interrupts_enabled_ = false;
+    // Copy: the routine may install further routines and grow the table.
+    Routine routine = routines_[address.offset / 4];
+    routine(*this);
+    interrupts_enabled_ = saved;
+}
+
+void Machine::interrupt(uint8_t n) { call_interrupt_routine(get_vector(n)); }
+
+void Machine::int86(uint8_t n, Regs& regs) {
+    switch (n) {
+        case 0x10: bios::video_service(*this, regs); break;
+        case 0x16: bios::keyboard_service(*this, regs); break;
+        case 0x21: dos_service(*this, regs); break;
+        default: interrupt(n); break;
+    }
+}
+
+void Machine::sync_devices() {
+    if (pit_.advance(now()) > 0) pic_.raise(0);
+    kbc_.update(pic_);
+}
+
+int Machine::service_interrupts() {
+    int serviced = 0;
+    while (interrupts_enabled_ && serviced < kMaxInterruptsPerService) {
+        sync_devices();
+        const auto irq = pic_.pending();
+        if (!irq) break;
+        pic_.acknowledge(*irq);
+        interrupt(static_cast<uint8_t>(Pic::kVectorBase + *irq));
+        ++serviced;
+    }
+    return serviced;
+}
+
+void Machine::wait_for(MachineTime deadline, WaitKind kind) {
+    if (frontend_) {
+        frontend_->wait(*this, deadline, kind);
+        return;
+    }
+    // No front-end: nothing can ever press a key, so time simply moves on.
+    if (kind == WaitKind::key) throw MachineStop{124, "waiting for a key with no keyboard"};
+    if (deadline > idle_clock_) idle_clock_ = deadline;
+}
+
+void Machine::halt() {
+    for (;;) {
+        if (service_interrupts() > 0) return;
+        wait_for(pit_.next_tick(), WaitKind::halt);
+    }
+}
+
+void Machine::wait_until(MachineTime deadline) {
+    for (;;) {
+        service_interrupts();
+        if (now() >= deadline) return;
+        wait_for(std::min(deadline, pit_.next_tick()), WaitKind::delay);
+    }
+}
+
+uint16_t Machine::read_key() {
+    for (;;) {
+        service_interrupts();
+        if (const auto word = bios::pop_key(*this)) return *word;
+        wait_for(pit_.next_tick(), WaitKind::key);
+    }
+}
+
+bool Machine::key_ready() {
+    service_interrupts();
+    return bios::key_available(*this);
+}
+
+void Machine::poll() {
+    if (frontend_) frontend_->poll(*this);
+}
+
+uint8_t Machine::in8(uint16_t port) {
+    switch (port) {
+        case 0x20:
+        case 0x21: return pic_.read_port(port);
+        case 0x60: {
+            const uint8_t value = kbc_.read_data();
+            return value;
+        }
+        case 0x61: return kbc_.read_port_b();
+        case 0x64: return kbc_.read_status();
+        default: break;
+    }
+    for (const auto& range : port_map_) {
+        if (port >= range.first && port <= range.last) return range.device->in8(port);
+    }
+    return 0xFF;  // nothing answers: the bus floats high
+}
+
+void Machine::out8(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x20:
+        case 0x21: pic_.write_port(port, value); return;
+        case 0x61: kbc_.write_port_b(value); return;
+        default: break;
+    }
+    for (const auto& range : port_map_) {
+        if (port >= range.first && port <= range.last) {
+            range.device->out8(port, value);
+            return;
+        }
+    }
+}
+
+void Machine::out16(uint16_t port, uint16_t value) {
+    out8(port, static_cast<uint8_t>(value));
+    out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void Machine::map_ports(uint16_t first, uint16_t last, PortDevice* device) {
+    port_map_.push_back(PortRange{first, last, device});
+}
+
+void Machine::exit(int code) {
+    // Newest first; a handler that calls exit again ends the chain where it is.
+    while (!exit_handlers_.empty()) {
+        auto handler = std::move(exit_handlers_.back());
+        exit_handlers_.pop_back();
+        handler();
+    }
+    throw ProgramExit{code};
+}
+
+int Machine::run(const Program& program) {
+    start_vector8 = get_vector(0x08);
+    start_vector9 = get_vector(0x09);
+    try {
+        const int code = program(*this);
+        exit(code);
+    } catch (const ProgramExit& e) {
+        nosound();
+        return e.code;
+    }
+}
+
+void Machine::write_stdout(std::string_view text) {
+    stdout_log_.append(text);
+    if (config_.stdout_to_console) {
+        for (const char c : text) teletype(static_cast<uint8_t>(c));
+        poll();
+        return;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void Machine::account_tone(MachineTime until) {
+    if (tone_hz_) tones_.push_back(Tone{*tone_hz_, to_ms(until - tone_since_)});
+}
+
+void Machine::sound(uint32_t hz) {
+    const MachineTime t = now();
+    account_tone(t);
+    tone_hz_ = hz;
+    tone_since_ = t;
+    if (frontend_) frontend_->speaker_changed(*this);
+}
+
+void Machine::nosound() {
+    if (!tone_hz_) return;
+    account_tone(now());
+    tone_hz_.reset();
+    if (frontend_) frontend_->speaker_changed(*this);
+}
+
+void Machine::teletype(uint8_t ch) { bios::teletype(*this, ch); }
+
+void Machine::set_text_mode() { bios::set_mode(*this, 0x03); }
+
+}  // namespace pc

@@ -1,0 +1,242 @@
+#include "common/key_script.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace pc::host {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+// Splits off the first word; the rest is trimmed.
+std::pair<std::string_view, std::string_view> split_word(std::string_view s) {
+    s = trim(s);
+    size_t end = 0;
+    while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+    return {s.substr(0, end), trim(s.substr(end))};
+}
+
+// A quoted string with \" \\ \n \t escapes; returns nothing if malformed.
+std::optional<std::string> parse_quoted(std::string_view s, std::string& error) {
+    if (s.size() < 2 || s.front() != '"') {
+        error = "expected a text in double quotes";
+        return std::nullopt;
+    }
+    std::string out;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            if (!trim(s.substr(i + 1)).empty()) {
+                error = "unexpected text after the closing quote";
+                return std::nullopt;
+            }
+            return out;
+        }
+        if (c == '\\' && i + 1 < s.size()) {
+            const char e = s[++i];
+            switch (e) {
+                case 'n': out.push_back('\r'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'e': out.push_back('\x1B'); break;
+                case 'b': out.push_back('\b'); break;
+                default: out.push_back(e); break;
+            }
+            continue;
+        }
+        out.push_back(c);
+    }
+    error = "missing closing quote";
+    return std::nullopt;
+}
+
+std::string strip_comment(std::string_view line) {
+    // A # inside a quoted text is part of the text.
+    bool quoted = false;
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && quoted && i + 1 < line.size()) {
+            out.push_back(c);
+            out.push_back(line[++i]);
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (c == '#' && !quoted) break;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<uint64_t> parse_duration_ms(std::string_view text) {
+    text = trim(text);
+    uint64_t value = 0;
+    const auto* first = text.data();
+    const auto* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || ptr == first) return std::nullopt;
+    const std::string_view unit(ptr, static_cast<size_t>(last - ptr));
+    if (unit == "ms") return value;
+    if (unit == "s") {
+        if (value > UINT64_MAX / 1000) return std::nullopt;
+        return value * 1000;
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyChord> parse_chord(std::string_view text) {
+    text = trim(text);
+    KeyChord chord;
+    // Prefixes, in any order: Shift+ Ctrl+ Alt+ (a lone "+" is the plus key).
+    for (;;) {
+        if (text.size() > 6 && starts_with_ignoring_case(text, "shift+")) {
+            chord.modifiers.push_back(ScanKey{scan::kLeftShift, false});
+            text.remove_prefix(6);
+        } else if (text.size() > 5 && starts_with_ignoring_case(text, "ctrl+")) {
+            chord.modifiers.push_back(ScanKey{scan::kCtrl, false});
+            text.remove_prefix(5);
+        } else if (text.size() > 4 && starts_with_ignoring_case(text, "alt+")) {
+            chord.modifiers.push_back(ScanKey{scan::kAlt, false});
+            text.remove_prefix(4);
+        } else {
+            break;
+        }
+    }
+    if (text.size() == 1) {
+        if (const auto ck = key_for_char(text[0])) {
+            chord.key = ck->key;
+            if (ck->shift) {
+                chord.modifiers.insert(chord.modifiers.begin(), ScanKey{scan::kLeftShift, false});
+            }
+            return chord;
+        }
+        return std::nullopt;
+    }
+    const auto named = key_by_name(text);
+    if (!named) return std::nullopt;
+    chord.key = *named;
+    return chord;
+}
+
+std::vector<uint8_t> chord_down_codes(const KeyChord& chord) {
+    std::vector<uint8_t> codes;
+    for (const auto& mod : chord.modifiers) {
+        const auto c = make_codes(mod);
+        codes.insert(codes.end(), c.begin(), c.end());
+    }
+    const auto c = make_codes(chord.key);
+    codes.insert(codes.end(), c.begin(), c.end());
+    return codes;
+}
+
+std::vector<uint8_t> chord_up_codes(const KeyChord& chord) {
+    std::vector<uint8_t> codes = break_codes(chord.key);
+    for (auto it = chord.modifiers.rbegin(); it != chord.modifiers.rend(); ++it) {
+        const auto c = break_codes(*it);
+        codes.insert(codes.end(), c.begin(), c.end());
+    }
+    return codes;
+}
+
+std::optional<std::vector<uint8_t>> type_codes(char c) {
+    const auto ck = key_for_char(c);
+    if (!ck) return std::nullopt;
+    KeyChord chord;
+    chord.key = ck->key;
+    if (ck->shift) chord.modifiers.push_back(ScanKey{scan::kLeftShift, false});
+    auto codes = chord_down_codes(chord);
+    const auto up = chord_up_codes(chord);
+    codes.insert(codes.end(), up.begin(), up.end());
+    return codes;
+}
+
+std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text) {
+    KeyScript script;
+    int line_number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string raw = strip_comment(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++line_number;
+        const std::string_view line = trim(raw);
+        if (line.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& message) {
+            return ScriptError{line_number, "line " + std::to_string(line_number) + ": " + message};
+        };
+        const auto [word, rest] = split_word(line);
+        std::string verb(word);
+        for (auto& ch : verb) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (verb == "type") {
+            std::string error;
+            const auto quoted = parse_quoted(rest, error);
+            if (!quoted) return fail("type: " + error);
+            for (const char c : *quoted) {
+                if (!key_for_char(c)) {
+                    return fail(std::string("type: no US key types the character '") + c + "'");
+                }
+            }
+            script.lines.push_back({line_number, TypeCommand{*quoted}});
+        } else if (verb == "press" || verb == "down" || verb == "up") {
+            const auto [key, extra] = split_word(rest);
+            if (key.empty()) return fail(verb + ": a key is missing");
+            if (!extra.empty()) return fail(verb + ": unexpected '" + std::string(extra) + "'");
+            const auto chord = parse_chord(key);
+            if (!chord) return fail("unknown key '" + std::string(key) + "'");
+            if (verb == "press") {
+                script.lines.push_back({line_number, PressCommand{*chord, 80}});
+            } else if (verb == "down") {
+                script.lines.push_back({line_number, DownCommand{*chord}});
+            } else {
+                script.lines.push_back({line_number, UpCommand{*chord}});
+            }
+        } else if (verb == "hold") {
+            const auto [key, duration_text] = split_word(rest);
+            const auto chord = parse_chord(key);
+            if (!chord) return fail("unknown key '" + std::string(key) + "'");
+            const auto duration = parse_duration_ms(duration_text);
+            if (!duration) return fail("hold: bad duration '" + std::string(duration_text) + "' (use 300ms or 2s)");
+            script.lines.push_back({line_number, PressCommand{*chord, *duration}});
+        } else if (verb == "wait") {
+            const auto duration = parse_duration_ms(rest);
+            if (!duration) return fail("wait: bad duration '" + std::string(rest) + "' (use 300ms or 2s)");
+            script.lines.push_back({line_number, WaitCommand{*duration}});
+        } else if (verb == "swap") {
+            if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
+                return fail("swap: expected a drive letter, got '" + std::string(rest) + "'");
+            }
+            script.lines.push_back(
+                {line_number, SwapCommand{static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])))}});
+        } else if (verb == "snap") {
+            if (rest.empty()) return fail("snap: a file name is missing");
+            script.lines.push_back({line_number, SnapCommand{std::string(rest)}});
+        } else {
+            return fail("unknown command '" + std::string(word) + "'");
+        }
+        if (end == text.size()) break;
+    }
+    return script;
+}
+
+}  // namespace pc::host

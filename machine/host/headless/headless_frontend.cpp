@@ -1,0 +1,108 @@
+#include "headless/headless_frontend.h"
+
+#include <algorithm>
+
+#include "bios/keyboard.h"
+#include "common/dumps.h"
+#include "dos/dos.h"
+
+namespace pc::host {
+
+HeadlessFrontend::HeadlessFrontend(KeyScript script, std::filesystem::path base_dir)
+    : script_(std::move(script)), base_dir_(std::move(base_dir)) {}
+
+bool HeadlessFrontend::script_done() const {
+    return next_line_ >= script_.lines.size() && pending_.empty();
+}
+
+void HeadlessFrontend::deliver_due_codes(Machine& m) {
+    while (!pending_.empty() && pending_.front().at <= now_) {
+        for (const uint8_t c : pending_.front().codes) m.keyboard_controller().enqueue(c);
+        pending_.pop_front();
+    }
+}
+
+bool HeadlessFrontend::run_due_lines(Machine& m) {
+    bool keys = false;
+    while (next_line_ < script_.lines.size() && line_due_ <= now_) {
+        if (gate_on_keyboard_) {
+            if (!m.keyboard_controller().idle()) break;
+            gate_on_keyboard_ = false;
+        }
+        const ScriptLine& line = script_.lines[next_line_++];
+        auto enqueue = [&](const std::vector<uint8_t>& codes) {
+            for (const uint8_t c : codes) m.keyboard_controller().enqueue(c);
+            keys = true;
+            gate_on_keyboard_ = true;
+            gate_since_ = now_;
+        };
+        auto later = [&](MachineTime at, std::vector<uint8_t> codes) {
+            const auto pos = std::upper_bound(
+                pending_.begin(), pending_.end(), at,
+                [](MachineTime t, const TimedCodes& e) { return t < e.at; });
+            pending_.insert(pos, TimedCodes{at, std::move(codes)});
+        };
+        std::visit(
+            [&](const auto& cmd) {
+                using T = std::decay_t<decltype(cmd)>;
+                if constexpr (std::is_same_v<T, TypeCommand>) {
+                    for (const char c : cmd.text) {
+                        if (const auto codes = type_codes(c)) enqueue(*codes);
+                    }
+                } else if constexpr (std::is_same_v<T, PressCommand>) {
+                    enqueue(chord_down_codes(cmd.chord));
+                    const MachineTime up = now_ + from_ms(cmd.duration_ms);
+                    later(up, chord_up_codes(cmd.chord));
+                    line_due_ = up;
+                } else if constexpr (std::is_same_v<T, DownCommand>) {
+                    enqueue(chord_down_codes(cmd.chord));
+                } else if constexpr (std::is_same_v<T, UpCommand>) {
+                    enqueue(chord_up_codes(cmd.chord));
+                } else if constexpr (std::is_same_v<T, WaitCommand>) {
+                    line_due_ = now_ + from_ms(cmd.duration_ms);
+                } else if constexpr (std::is_same_v<T, SwapCommand>) {
+                    if (!m.dos().swap_disk(cmd.drive)) {
+                        throw MachineStop{2, "key script line " + std::to_string(line.line_number) +
+                                                 ": drive " + std::string(1, cmd.drive) +
+                                                 ": has no disk set to swap"};
+                    }
+                } else if constexpr (std::is_same_v<T, SnapCommand>) {
+                    std::filesystem::path file(cmd.file);
+                    if (file.is_relative() && !base_dir_.empty()) file = base_dir_ / file;
+                    if (const auto error = dump_screen(m, file)) {
+                        throw MachineStop{2, "key script line " + std::to_string(line.line_number) +
+                                                 ": " + *error};
+                    }
+                }
+            },
+            line.command);
+    }
+    return keys;
+}
+
+void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
+    deliver_due_codes(m);
+    if (run_due_lines(m)) return;  // let the program take its keys first
+
+    if (script_done()) {
+        if (!ended_at_) ended_at_ = now_;
+        if (kind == WaitKind::key && !bios::key_available(m) && m.keyboard_controller().idle()) {
+            throw MachineStop{124, "the key script ended while the program waits for a key"};
+        }
+        if (now_ >= *ended_at_ + kGrace) {
+            throw MachineStop{124, "the program ran 10 seconds past the end of the key script"};
+        }
+        deadline = std::min(deadline, *ended_at_ + kGrace);
+    }
+    if (gate_on_keyboard_ && !m.keyboard_controller().idle() && now_ >= gate_since_ + kGrace) {
+        throw MachineStop{124, "the program took no keys for 10 seconds"};
+    }
+    MachineTime next = deadline;
+    if (!pending_.empty()) next = std::min(next, pending_.front().at);
+    if (next_line_ < script_.lines.size() && !gate_on_keyboard_) next = std::min(next, line_due_);
+    now_ = std::max(now_, next);
+    deliver_due_codes(m);
+    run_due_lines(m);
+}
+
+}  // namespace pc::host

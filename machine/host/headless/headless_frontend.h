@@ -1,0 +1,50 @@
+// The headless front-end: a virtual clock that jumps to the next event whenever the program
+// waits, a key script as the keyboard, and snapshots on request. Runs are instant and repeatable.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/host_frontend.h"
+#include "common/key_script.h"
+
+namespace pc::host {
+
+class HeadlessFrontend : public HostFrontend {
+public:
+    // Snapshot names in the script are taken relative to `base_dir`.
+    explicit HeadlessFrontend(KeyScript script, std::filesystem::path base_dir = {});
+
+    MachineTime now() const override { return now_; }
+    void wait(Machine& m, MachineTime deadline, WaitKind kind) override;
+    void finish(Machine&, int) override {}
+
+    // After the script has ended, a program that neither waits for a key nor ends is stopped
+    // after this long.
+    static constexpr MachineTime kGrace = 10 * kPitHz;
+
+private:
+    struct TimedCodes {
+        MachineTime at;
+        std::vector<uint8_t> codes;
+    };
+
+    // Runs the script lines that are due; true if any of them produced keys.
+    bool run_due_lines(Machine& m);
+    void deliver_due_codes(Machine& m);
+    bool script_done() const;
+
+    KeyScript script_;
+    std::filesystem::path base_dir_;
+    size_t next_line_ = 0;
+    MachineTime line_due_ = 0;
+    bool gate_on_keyboard_ = false;  // the next line waits until the keys so far were taken
+    MachineTime gate_since_ = 0;
+    std::deque<TimedCodes> pending_;  // key releases still to come
+    MachineTime now_ = 0;
+    std::optional<MachineTime> ended_at_;
+};
+
+}  // namespace pc::host

@@ -1,0 +1,196 @@
+#include "launcher/launcher.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "common/dumps.h"
+#include "common/key_script.h"
+#include "dos/dos.h"
+#include "headless/headless_frontend.h"
+#include "launcher/frontends.h"
+#include "launcher/mount_option.h"
+
+#ifndef PC_VERSION
+#define PC_VERSION "1.0.0"
+#endif
+
+namespace pc::host {
+
+namespace {
+
+struct Options {
+    std::vector<std::string> mounts;
+    std::string drive;
+    std::string display;
+    std::string keys;
+    std::string dump_screen;
+    std::string dump_state;
+    unsigned memory_kb = 640;
+};
+
+int usage_error(const ProgramInfo& info, const std::string& message) {
+    std::cerr << info.name << ": " << message << "\n";
+    return kExitBadUsage;
+}
+
+std::optional<std::string> read_script_text(const std::string& source, std::string& text) {
+    if (source == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+        return std::nullopt;
+    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return "--keys " + source + ": cannot read the file";
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return std::nullopt;
+}
+
+}  // namespace
+
+int launch(int argc, char** argv, const ProgramInfo& info) {
+    Options opt;
+    CLI::App app{info.description, info.name};
+    app.set_version_flag("--version", std::string(info.name) + " " + PC_VERSION);
+    app.add_option("--mount", opt.mounts,
+                   "X=PATH[,PATH...]: drive X is the host directory PATH; several paths make a "
+                   "set of disks (the first inserted; Ctrl+F4 or the script's swap inserts the "
+                   "next). Without a mount for C, the current directory is C.")
+        ->type_name("X=PATH");
+    app.add_option("--drive", opt.drive, "the current drive at start")->type_name("X");
+    app.add_option("--display", opt.display, "front-end: terminal, window or headless")
+        ->check(CLI::IsMember({"terminal", "window", "headless"}));
+    app.add_option("--keys", opt.keys, "key script to play (- for standard input); implies headless")
+        ->type_name("FILE");
+    app.add_option("--dump-screen", opt.dump_screen,
+                   "at the end, the screen as .txt, .bin or .png")
+        ->type_name("FILE");
+    app.add_option("--dump-state", opt.dump_state, "at the end, the machine state as JSON")
+        ->type_name("FILE");
+    app.add_option("--memory", opt.memory_kb, "conventional memory in KB (default 640)")
+        ->check(CLI::Range(64u, 640u))
+        ->type_name("KB");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << info.name << " " << PC_VERSION << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(info, e.what());
+    }
+
+    Display display = info.default_display;
+    if (!opt.display.empty()) {
+        display = opt.display == "terminal" ? Display::terminal
+                  : opt.display == "window" ? Display::window
+                                            : Display::headless;
+    } else if (!opt.keys.empty()) {
+        display = Display::headless;
+    }
+
+    KeyScript script;
+    if (!opt.keys.empty()) {
+        if (display != Display::headless) {
+            return usage_error(info, "--keys plays a script on the headless display only");
+        }
+        std::string text;
+        if (const auto error = read_script_text(opt.keys, text)) return usage_error(info, *error);
+        auto parsed = parse_key_script(text);
+        if (auto* err = std::get_if<ScriptError>(&parsed)) {
+            return usage_error(info, "--keys " + opt.keys + ": " + err->message);
+        }
+        script = std::get<KeyScript>(std::move(parsed));
+    }
+
+    MachineConfig config;
+    config.memory_kb = opt.memory_kb;
+    config.stdout_to_console = display != Display::headless && isatty(STDOUT_FILENO);
+    Machine machine(config);
+
+    bool have_c = false;
+    for (const auto& text : opt.mounts) {
+        auto parsed = parse_mount(text);
+        if (auto* err = std::get_if<std::string>(&parsed)) return usage_error(info, *err);
+        const auto& spec = std::get<MountSpec>(parsed);
+        if (const auto error = machine.dos().mount(spec.drive, spec.disks)) {
+            return usage_error(info, "--mount " + text + ": " + error->message);
+        }
+        if (spec.drive == 'C') have_c = true;
+    }
+    if (!have_c) {
+        std::error_code ec;
+        const auto cwd = std::filesystem::current_path(ec);
+        if (ec) return usage_error(info, "cannot find the current directory for drive C");
+        if (const auto error = machine.dos().mount('C', {cwd})) {
+            return usage_error(info, "drive C: " + error->message);
+        }
+    }
+    char start_drive = 'C';
+    for (const char d : machine.dos().mounted_drives()) {
+        if (machine.dos().is_removable(d)) {
+            start_drive = d;
+            break;
+        }
+    }
+    if (!opt.drive.empty()) {
+        std::string d = opt.drive;
+        if (d.size() == 2 && d[1] == ':') d.resize(1);
+        if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) {
+            return usage_error(info, "--drive " + opt.drive + ": expected a drive letter");
+        }
+        start_drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
+        if (!machine.dos().is_mounted(start_drive)) {
+            return usage_error(info, "--drive " + opt.drive + ": that drive is not mounted");
+        }
+    }
+    machine.dos().setdisk(start_drive - 'A');
+
+    std::unique_ptr<HostFrontend> frontend;
+    std::string error;
+    switch (display) {
+        case Display::headless: {
+            std::filesystem::path base;
+            frontend = std::make_unique<HeadlessFrontend>(std::move(script), base);
+            break;
+        }
+        case Display::terminal:
+            frontend = make_terminal_frontend(machine, TerminalOptions{info.name}, error);
+            break;
+        case Display::window: frontend = make_window_frontend(machine, info.name, error); break;
+    }
+    if (!frontend) return usage_error(info, error);
+
+    machine.attach(frontend.get());
+    RunSummary summary;
+    try {
+        summary.exit_code = machine.run(info.program);
+    } catch (const MachineStop& stop) {
+        summary.exit_code = stop.code;
+        summary.stop_reason = stop.reason;
+    }
+    machine.nosound();
+    frontend->finish(machine, summary.exit_code);
+    machine.attach(nullptr);
+    frontend.reset();
+    if (!summary.stop_reason.empty()) std::cerr << info.name << ": " << summary.stop_reason << "\n";
+
+    if (!opt.dump_screen.empty()) {
+        if (const auto e = dump_screen(machine, opt.dump_screen)) std::cerr << info.name << ": " << *e << "\n";
+    }
+    if (!opt.dump_state.empty()) {
+        if (const auto e = dump_state(machine, summary, opt.dump_state)) std::cerr << info.name << ": " << *e << "\n";
+    }
+    return summary.exit_code;
+}
+
+}  // namespace pc::host

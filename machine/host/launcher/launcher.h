@@ -1,0 +1,26 @@
+// The launcher: options, mounts and front-end around one DOS program, as its host command.
+#pragma once
+
+#include <string>
+
+#include "core/machine.h"
+
+namespace pc::host {
+
+enum class Display { terminal, window, headless };
+
+struct ProgramInfo {
+    std::string name;         // the host command's name
+    std::string description;  // one line for --help
+    Program program;
+    Display default_display = Display::terminal;
+};
+
+// Exit codes of the launcher itself.
+inline constexpr int kExitBadUsage = 2;
+inline constexpr int kExitStuck = 124;
+inline constexpr int kExitPowerOff = 130;
+
+int launch(int argc, char** argv, const ProgramInfo& info);
+
+}  // namespace pc::host

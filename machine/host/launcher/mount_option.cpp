@@ -1,0 +1,30 @@
+#include "launcher/mount_option.h"
+
+#include <cctype>
+
+namespace pc::host {
+
+std::variant<MountSpec, std::string> parse_mount(std::string_view text) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos) {
+        return "--mount " + std::string(text) + ": expected X=PATH";
+    }
+    const std::string_view letter = text.substr(0, eq);
+    if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) ||
+        static_cast<unsigned char>(letter[0]) > 0x7F) {
+        return "--mount " + std::string(text) + ": the drive must be one letter A-Z";
+    }
+    MountSpec spec{static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))), {}};
+    std::string_view rest = text.substr(eq + 1);
+    for (;;) {
+        const auto comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (part.empty()) return "--mount " + std::string(text) + ": an empty path";
+        spec.disks.emplace_back(std::string(part));
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    return spec;
+}
+
+}  // namespace pc::host
