@@ -1,0 +1,138 @@
+// The headless front-end: a virtual clock, the script as a timeline, and how runs stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bios/conio.h"
+#include "common/dumps.h"
+#include "core/machine.h"
+#include "headless/headless_frontend.h"
+
+namespace {
+
+using pc::Machine;
+using pc::host::HeadlessFrontend;
+
+HeadlessFrontend frontend_for(const char* script, std::filesystem::path dir = {}) {
+    auto parsed = pc::host::parse_key_script(script);
+    return HeadlessFrontend(std::get<pc::host::KeyScript>(std::move(parsed)), std::move(dir));
+}
+
+struct Outcome {
+    int code = 0;
+    std::string reason;
+};
+
+Outcome run_program(Machine& m, const pc::Program& program) {
+    try {
+        return Outcome{m.run(program), {}};
+    } catch (const pc::MachineStop& stop) {
+        return Outcome{stop.code, stop.reason};
+    }
+}
+
+TEST(Headless, TypedKeysArriveInOrderAndTheScriptEndStopsAKeyWait) {
+    Machine m;
+    auto fe = frontend_for("type \"Hi!\"\npress Enter\n");
+    m.attach(&fe);
+    std::vector<uint16_t> words;
+    const Outcome r = run_program(m, [&](Machine& mm) {
+        for (;;) words.push_back(static_cast<uint16_t>(pc::conio::bioskey(mm, 0)));
+        return 0;
+    });
+    EXPECT_EQ(r.code, 124);
+    EXPECT_NE(r.reason.find("waits for a key"), std::string::npos) << r.reason;
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x2348, 0x1769, 0x0221, 0x1C0D}));
+}
+
+TEST(Headless, WaitMovesTheVirtualClock) {
+    Machine m;
+    auto fe = frontend_for("wait 2s\ntype \"x\"\n");
+    m.attach(&fe);
+    pc::MachineTime at = 0;
+    run_program(m, [&](Machine& mm) {
+        pc::conio::bioskey(mm, 0);
+        at = mm.now();
+        pc::conio::bioskey(mm, 0);
+        return 0;
+    });
+    EXPECT_GE(at, pc::from_ms(2000));
+    EXPECT_LT(at, pc::from_ms(2000) + pc::kTickPeriod);
+}
+
+TEST(Headless, PressHoldsTheKeyFor80ms) {
+    Machine m;
+    auto fe = frontend_for("press a\n");
+    m.attach(&fe);
+    std::vector<std::pair<uint8_t, pc::MachineTime>> codes;
+    m.set_vector(9, m.install_routine([&](Machine& mm) {
+        codes.emplace_back(mm.in8(0x60), mm.now());
+        mm.out8(0x20, 0x20);
+    }));
+    const Outcome r = run_program(m, [](Machine& mm) {
+        for (;;) mm.halt();
+        return 0;
+    });
+    EXPECT_EQ(r.code, 124);
+    EXPECT_NE(r.reason.find("10 seconds"), std::string::npos) << r.reason;
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0].first, 0x1E);
+    EXPECT_EQ(codes[1].first, 0x9E);
+    const auto held = codes[1].second - codes[0].second;
+    EXPECT_GE(held, pc::from_ms(80));
+    EXPECT_LT(held, pc::from_ms(80) + pc::kTickPeriod);
+    EXPECT_GE(m.now(), pc::from_ms(80) + HeadlessFrontend::kGrace);
+}
+
+TEST(Headless, SnapShowsTheScreenAfterTheKeysWereTaken) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pc_snap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    Machine m;
+    auto fe = frontend_for("type \"ab\"\nsnap shot.txt\ntype \"c\"\n", dir);
+    m.attach(&fe);
+    run_program(m, [](Machine& mm) {
+        for (;;) {
+            const int c = pc::conio::getch(mm);
+            const char text[2] = {static_cast<char>(c), 0};
+            pc::conio::cputs(mm, text);
+        }
+        return 0;
+    });
+    std::ifstream in(dir / "shot.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string shot = s.str();
+    EXPECT_EQ(shot.substr(0, 3), "ab ") << "the snapshot waits for the typed keys, not for 'c'";
+    EXPECT_EQ(pc::host::screen_text(m).substr(0, 3), "abc");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, SwapOfADriveWithoutASetStopsWithAClearReason) {
+    Machine m;
+    auto fe = frontend_for("swap A\n");
+    m.attach(&fe);
+    const Outcome r = run_program(m, [](Machine& mm) { return pc::conio::getch(mm); });
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.reason.find("line 1"), std::string::npos) << r.reason;
+}
+
+TEST(Headless, DelayTakesItsVirtualTimeAndTonesAreRecorded) {
+    Machine m;
+    auto fe = frontend_for("");
+    m.attach(&fe);
+    const Outcome r = run_program(m, [](Machine& mm) {
+        pc::conio::sound(mm, 800);
+        pc::conio::delay(mm, 500);
+        pc::conio::nosound(mm);
+        return 0;
+    });
+    EXPECT_EQ(r.code, 0);
+    ASSERT_EQ(m.tones().size(), 1u);
+    EXPECT_EQ(m.tones()[0].hz, 800u);
+    EXPECT_EQ(m.tones()[0].ms, 500u);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The keyboard path: scan codes through the controller and the BIOS interrupt 9 into key words,
+// and the C runtime's reads of them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bios/conio.h"
+#include "bios/keyboard.h"
+#include "core/machine.h"
+#include "common/key_script.h"
+
+namespace {
+
+using pc::Machine;
+
+// Feeds scan codes and lets the machine service the keyboard interrupts they raise.
+void feed(Machine& m, const std::vector<uint8_t>& codes) {
+    for (const uint8_t c : codes) m.keyboard_controller().enqueue(c);
+    m.service_interrupts();
+}
+
+std::vector<uint8_t> chord(const char* text) {
+    const auto c = pc::host::parse_chord(text);
+    EXPECT_TRUE(c.has_value()) << text;
+    auto codes = pc::host::chord_down_codes(*c);
+    const auto up = pc::host::chord_up_codes(*c);
+    codes.insert(codes.end(), up.begin(), up.end());
+    return codes;
+}
+
+struct ChordCase {
+    const char* chord;
+    uint16_t word;
+};
+
+class BiosWordTest : public ::testing::TestWithParam<ChordCase> {};
+
+TEST_P(BiosWordTest, ChordGivesTheBiosWord) {
+    Machine m;
+    feed(m, chord(GetParam().chord));
+    const auto word = pc::bios::pop_key(m);
+    ASSERT_TRUE(word.has_value()) << GetParam().chord;
+    EXPECT_EQ(*word, GetParam().word) << GetParam().chord;
+    EXPECT_FALSE(pc::bios::key_available(m)) << "one key, one word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BiosWordTest,
+    ::testing::Values(ChordCase{"a", 0x1E61}, ChordCase{"A", 0x1E41}, ChordCase{"1", 0x0231},
+                      ChordCase{"!", 0x0221}, ChordCase{"Enter", 0x1C0D},
+                      ChordCase{"Esc", 0x011B}, ChordCase{"Backspace", 0x0E08},
+                      ChordCase{"Tab", 0x0F09}, ChordCase{"Space", 0x3920},
+                      ChordCase{"Ctrl+C", 0x2E03}, ChordCase{"Ctrl+Enter", 0x1C0A},
+                      ChordCase{"Alt+X", 0x2D00}, ChordCase{"Up", 0x4800},
+                      ChordCase{"Down", 0x5000}, ChordCase{"Left", 0x4B00},
+                      ChordCase{"Right", 0x4D00}, ChordCase{"Home", 0x4700},
+                      ChordCase{"End", 0x4F00}, ChordCase{"PgUp", 0x4900},
+                      ChordCase{"PgDn", 0x5100}, ChordCase{"Ins", 0x5200},
+                      ChordCase{"Del", 0x5300}, ChordCase{"Shift+Up", 0x4800},
+                      ChordCase{"F1", 0x3B00}, ChordCase{"F10", 0x4400},
+                      ChordCase{"Shift+F6", 0x5900}, ChordCase{"Ctrl+F1", 0x5E00},
+                      ChordCase{"Alt+F10", 0x7100}, ChordCase{"F11", 0x8500},
+                      ChordCase{"F12", 0x8600}, ChordCase{"Shift+F12", 0x8800},
+                      ChordCase{"Ctrl+F11", 0x8900}, ChordCase{"Alt+F12", 0x8C00},
+                      ChordCase{"Ctrl+Up", 0x8D00}, ChordCase{"Alt+1", 0x7800}));
+
+TEST(BiosKeyboard, KeypadDigitsNeedShiftButGreyKeysNeverGiveDigits) {
+    Machine m;
+    feed(m, {0x2A, 0x48, 0xC8, 0xAA});  // Shift + keypad 8
+    EXPECT_EQ(pc::bios::pop_key(m), 0x4838);
+    feed(m, {0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA});  // Shift + grey up
+    EXPECT_EQ(pc::bios::pop_key(m), 0x4800);
+}
+
+TEST(BiosKeyboard, ReleasesAndShiftKeysGiveNoWords) {
+    Machine m;
+    feed(m, {0x2A, 0xAA, 0x1D, 0x9D, 0x38, 0xB8, 0x9E});
+    EXPECT_FALSE(pc::bios::key_available(m));
+}
+
+TEST(BiosKeyboard, FullBufferDropsFurtherKeysAndKeepsTheOldest) {
+    Machine m;
+    for (int i = 0; i < 20; ++i) feed(m, {0x1E, 0x9E});
+    int count = 0;
+    while (pc::bios::pop_key(m)) ++count;
+    EXPECT_EQ(count, 15) << "16 slots, one kept free to tell full from empty";
+}
+
+TEST(BiosKeyboard, EveryScanCodeIsAcknowledgedAndEnded) {
+    Machine m;
+    feed(m, {0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8});
+    EXPECT_EQ(m.keyboard_controller().acknowledge_pulses(), 6u);
+    EXPECT_EQ(m.pic().in_service(), 0) << "each interrupt sent its end of interrupt";
+}
+
+TEST(Getch, ExtendedKeysComeInTwoCalls) {
+    Machine m;
+    feed(m, chord("F1"));
+    feed(m, chord("Up"));
+    feed(m, chord("x"));
+    feed(m, chord("Ctrl+C"));
+    EXPECT_EQ(pc::conio::getch(m), 0);
+    EXPECT_EQ(pc::conio::getch(m), 0x3B);
+    EXPECT_EQ(pc::conio::getch(m), 0);
+    EXPECT_EQ(pc::conio::getch(m), 0x48);
+    EXPECT_EQ(pc::conio::getch(m), 'x');
+    EXPECT_EQ(pc::conio::getch(m), 3);
+}
+
+TEST(Getch, WaitingWithNoKeyboardStopsTheRun) {
+    Machine m;
+    EXPECT_THROW(pc::conio::getch(m), pc::MachineStop);
+}
+
+TEST(Bioskey, PeekLeavesTheKeyAndReadTakesIt) {
+    Machine m;
+    EXPECT_EQ(pc::conio::bioskey(m, 1), 0);
+    feed(m, chord("b"));
+    EXPECT_EQ(pc::conio::bioskey(m, 1), 0x3062);
+    EXPECT_EQ(pc::conio::bioskey(m, 0), 0x3062);
+    EXPECT_EQ(pc::conio::bioskey(m, 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The launcher's contract: options, mounts, exit codes, dumps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bios/conio.h"
+#include "dos/dos.h"
+#include "launcher/launcher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::host::launch;
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pc_launch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "c");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int run(std::vector<std::string> args, const pc::Program& program) {
+        args.insert(args.begin(), "prog");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const int code = launch(static_cast<int>(argv.size()), argv.data(),
+                                {"prog", "a test program", program, pc::host::Display::terminal});
+        stderr_ = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string stderr_;
+};
+
+struct BadArgs {
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+class LauncherBadUsage : public LauncherTest, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(LauncherBadUsage, OneClearLineAndCode2AndNothingLeftBehind) {
+    auto args = GetParam().args;
+    for (auto& a : args) {
+        const auto at = a.find("@DIR");
+        if (at != std::string::npos) a.replace(at, 4, dir_.string());
+    }
+    bool ran = false;
+    const int code = run(args, [&](pc::Machine&) {
+        ran = true;
+        return 0;
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
+    EXPECT_NE(stderr_.find(GetParam().mentions), std::string::npos) << stderr_;
+    EXPECT_FALSE(fs::exists(dir_ / "screen.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "state.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LauncherBadUsage,
+    ::testing::Values(
+        BadArgs{{"--mount", "C=@DIR/missing", "--dump-screen", "@DIR/screen.txt"}, "missing"},
+        BadArgs{{"--mount", "1=@DIR/c", "--dump-state", "@DIR/state.json"}, "A-Z"},
+        BadArgs{{"--mount", "CD=@DIR/c"}, "A-Z"},
+        BadArgs{{"--mount", "@DIR/c"}, "X=PATH"},
+        BadArgs{{"--display", "hologram"}, "hologram"},
+        BadArgs{{"--no-such-option"}, "no-such-option"},
+        BadArgs{{"--memory", "9999"}, "9999"},
+        BadArgs{{"--mount", "C=@DIR/c", "--drive", "Q"}, "not mounted"},
+        BadArgs{{"--keys", "@DIR/none.keys"}, "none.keys"}));
+
+TEST_F(LauncherTest, MalformedKeyScriptNamesItsLine) {
+    std::ofstream(dir_ / "bad.keys") << "press Enter\nwait forever\n";
+    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "bad.keys").string()},
+                         [](pc::Machine&) { return 0; });
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(stderr_.find("line 2"), std::string::npos) << stderr_;
+}
+
+TEST_F(LauncherTest, HeadlessRunWritesDumpsAndReturnsTheProgramsCode) {
+    std::ofstream(dir_ / "run.keys") << "type \"q\"\n";
+    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys",
+                          (dir_ / "run.keys").string(), "--dump-screen",
+                          (dir_ / "screen.txt").string(), "--dump-state",
+                          (dir_ / "state.json").string()},
+                         [](pc::Machine& m) {
+                             pc::conio::cputs(m, "hello");
+                             const int c = pc::conio::getch(m);
+                             m.write_stdout("done\n");
+                             return c == 'q' ? 5 : 1;
+                         });
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(read(dir_ / "screen.txt").substr(0, 5), "hello");
+    const std::string state = read(dir_ / "state.json");
+    EXPECT_NE(state.find("\"exit_code\": 5"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"current_drive\": \"C\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"stdout\": \"done\\n\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"video_mode\": \"03h\""), std::string::npos) << state;
+}
+
+TEST_F(LauncherTest, ScriptEndingDuringAKeyWaitGives124AndStillDumps) {
+    std::ofstream(dir_ / "run.keys") << "# nothing\n";
+    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys",
+                          (dir_ / "run.keys").string(), "--dump-state",
+                          (dir_ / "state.json").string()},
+                         [](pc::Machine& m) { return pc::conio::getch(m); });
+    EXPECT_EQ(code, 124);
+    EXPECT_NE(stderr_.find("key"), std::string::npos);
+    EXPECT_NE(read(dir_ / "state.json").find("\"exit_code\": 124"), std::string::npos);
+}
+
+TEST_F(LauncherTest, FirstRemovableDriveIsCurrentAtStart) {
+    fs::create_directories(dir_ / "d1");
+    fs::create_directories(dir_ / "d2");
+    std::ofstream(dir_ / "run.keys") << "";
+    int drive = -1;
+    run({"--mount", "C=" + (dir_ / "c").string(), "--mount",
+         "A=" + (dir_ / "d1").string() + "," + (dir_ / "d2").string(), "--keys",
+         (dir_ / "run.keys").string()},
+        [&](pc::Machine& m) {
+            drive = m.dos().getdisk();
+            return 0;
+        });
+    EXPECT_EQ(drive, 0);
+}
+
+}  // namespace
