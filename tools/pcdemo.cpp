@@ -33,7 +33,7 @@ void draw_glyphs(Machine& m) {
 }
 
 void draw_colours(Machine& m) {
-    put_text(m, 40, 3, "Colour pairs: background down, foreground across", kLabel);
+    put_text(m, 40, 3, "Colours: background down, foreground across", kLabel);
     constexpr std::string_view kHex = "0123456789ABCDEF";
     for (int back = 0; back < 16; ++back) {
         for (int fore = 0; fore < 16; ++fore) {

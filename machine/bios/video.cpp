@@ -5,6 +5,7 @@
 #include "bios/keyboard.h"
 #include "bios/services.h"
 #include "core/machine.h"
+#include "hw/ega.h"
 
 namespace pc::bios {
 
@@ -67,6 +68,7 @@ void set_mode(Machine& m, uint8_t mode) {
     clear_text(m);
     set_cursor(m, 0, 0);
     set_cursor_shape(m, 6, 7);
+    m.ega().reset_for_mode(mode);
     if (m.mode_hook) m.mode_hook(m, mode);
 }
 

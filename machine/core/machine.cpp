@@ -1,5 +1,6 @@
 #include "core/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "bios/services.h"
 #include "dos/dos.h"
 #include "host/frontend.h"
+#include "hw/ega.h"
 
 namespace pc {
 
@@ -20,7 +22,12 @@ constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledg
 
 }  // namespace
 
-Machine::Machine(MachineConfig config) : config_(config), dos_(std::make_unique<dos::Dos>()) {
+Machine::Machine(MachineConfig config)
+    : config_(config), dos_(std::make_unique<dos::Dos>()), ega_(std::make_unique<Ega>()) {
+    map_ports(Ega::kSequencerIndex, Ega::kSequencerData, ega_.get());
+    map_ports(Ega::kGraphicsIndex, Ega::kGraphicsData, ega_.get());
+    memory_.set_aperture(ega_.get());
+    graphics_planes = [this] { return ega_->planes_bytes(); };
     // BIOS data area: an empty key buffer, 80 columns.
     memory_.write16(bda::kKeyBufferHead, bda::kKeyBufferFirst);
     memory_.write16(bda::kKeyBufferTail, bda::kKeyBufferFirst);
@@ -32,9 +39,26 @@ Machine::Machine(MachineConfig config) : config_(config), dos_(std::make_unique<
     set_text_mode();
     start_vector8 = get_vector(0x08);
     start_vector9 = get_vector(0x09);
+    load_program_block();
 }
 
 Machine::~Machine() = default;
+
+void Machine::load_program_block() {
+    // Conventional memory ends at 640 KB at most, where video memory begins.
+    constexpr unsigned kParagraphsPerKb = 64;
+    const unsigned top = std::min(config_.memory_kb, 640u) * kParagraphsPerKb;
+    arena_.reset(static_cast<uint16_t>(std::min(top, 0xA000u)));
+    psp_segment_ = arena_.load_program();
+    // The parts of the program segment prefix a program may look at: INT 20h at offset 0, the
+    // segment just past its memory at offset 2, and an empty command tail at 80h.
+    const uint32_t psp = linear(psp_segment_, 0);
+    memory_.write8(psp, 0xCD);
+    memory_.write8(psp + 1, 0x20);
+    memory_.write16(psp + 2, arena_.top());
+    memory_.write8(psp + 0x80, 0);
+    memory_.write8(psp + 0x81, 0x0D);
+}
 
 MachineTime Machine::now() const { return frontend_ ? frontend_->now() : idle_clock_; }
 
@@ -182,6 +206,7 @@ void Machine::exit(int code) {
 }
 
 int Machine::run(const Program& program) {
+    load_program_block();
     start_vector8 = get_vector(0x08);
     start_vector9 = get_vector(0x09);
     try {

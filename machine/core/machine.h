@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/regs.h"
+#include "dos/memory_arena.h"
 #include "hw/keyboard_controller.h"
 #include "hw/memory.h"
 #include "hw/pic.h"
@@ -23,6 +24,7 @@ namespace pc {
 
 class Machine;
 class Frontend;
+class Ega;
 namespace dos {
 class Dos;
 }
@@ -91,6 +93,11 @@ public:
     Pit& pit() { return pit_; }
     KeyboardController& keyboard_controller() { return kbc_; }
     dos::Dos& dos() { return *dos_; }
+    // The EGA's planes and registers (ports 3C4h/3C5h, 3CEh/3CFh; memory at A000h).
+    Ega& ega() { return *ega_; }
+    // DOS's conventional memory; `run` gives the program its block, which starts at psp_segment().
+    dos::MemoryArena& memory_arena() { return arena_; }
+    uint16_t psp_segment() const { return psp_segment_; }
     VideoState& video() { return video_; }
     const VideoState& video() const { return video_; }
     const MachineConfig& config() const { return config_; }
@@ -175,6 +182,8 @@ public:
 
 private:
     void account_tone(MachineTime until);
+    // Empties the memory arena and loads the program's block with its segment prefix.
+    void load_program_block();
     void wait_for(MachineTime deadline, WaitKind kind);
 
     MachineConfig config_;
@@ -184,6 +193,9 @@ private:
     KeyboardController kbc_;
     VideoState video_;
     std::unique_ptr<dos::Dos> dos_;
+    std::unique_ptr<Ega> ega_;
+    dos::MemoryArena arena_;
+    uint16_t psp_segment_ = 0;
     Frontend* frontend_ = nullptr;
     bool interrupts_enabled_ = true;
     MachineTime idle_clock_ = 0;  // time without a front-end

@@ -1,5 +1,5 @@
-// DOS as the programs see it: drives mapped to host directories (or sets of disks), paths,
-// files, directory search, and the C runtime's stream functions over them.
+// DOS as the programs see it: drives mapped to host directories or disk images (or sets of
+// them), paths, files, directory search, and the C runtime's stream functions over them.
 //
 // Error numbers are DOS's own (see DosError). Functions that return -1 leave the number in
 // `last_error()`, as the C runtime leaves it in errno/_doserrno.
@@ -33,6 +33,7 @@ enum DosError : int {
 
 // Attribute bits of a directory entry. Host files list with kArchive (as files that were
 // written do on DOS), kReadOnly when the host file is not writable, kHidden for dot-files.
+// Entries of a disk image keep the attribute bytes of the image.
 enum Attr : uint8_t {
     kReadOnly = 0x01,
     kHidden = 0x02,
@@ -60,20 +61,22 @@ struct MountError {
 };
 
 class Dos {
-public:
+  public:
     Dos();
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 
     // --- drives ---
-    // Maps `drive` ('A'..'Z') to one host directory, or to a set of disks of which the first is
-    // inserted. Returns an error for a letter outside A-Z or a path that is not a directory.
-    // Mounting a drive again replaces it. On a read-only drive every write is refused with 5.
+    // Maps `drive` ('A'..'Z') to one disk, or to a set of disks of which the first is inserted.
+    // A disk is a host directory or a FAT12/FAT16 image file (read when mounted, read only).
+    // Returns an error (one line) for a letter outside A-Z, a path that is neither, or an image
+    // that is not a sensible FAT volume. Mounting a drive again replaces it. On a read-only
+    // drive or disk every write is refused with 5.
     std::optional<MountError> mount(char drive, const std::vector<std::filesystem::path>& disks,
                                     bool read_only = false);
     bool is_mounted(char drive) const;
-    bool is_removable(char drive) const;  // has a disk set (more than one disk)
+    bool is_removable(char drive) const;  // A:, B:, or any drive with a set of several disks
     // Inserts the next disk of the set (wraps to the first after the last); the drive's current
     // directory goes back to the root. Files open on it stay usable. False if no set.
     bool swap_disk(char drive);
@@ -81,8 +84,8 @@ public:
     int disk_count(char drive) const;
     std::vector<char> mounted_drives() const;
 
-    int getdisk() const;            // 0 = A; C until setdisk
-    void setdisk(int drive);        // ignored for an unmounted drive
+    int getdisk() const;                   // 0 = A; C until setdisk
+    void setdisk(int drive);               // ignored for an unmounted drive
     std::string getcwd(char drive) const;  // "\" or "\DIR\SUB", upper case
     int chdir(std::string_view path);      // 0 or -1; does not change the current drive
 
@@ -90,17 +93,17 @@ public:
     // "rb" or "wb" (also "r+b", "w+b"; no newline translation); null on error: 2 no such file,
     // 3 no such directory, 5 a directory or a file that cannot be written, 15 bad drive.
     Stream* fopen(std::string_view path, std::string_view mode);
-    int fgetc(Stream* s);                                          // byte or -1 at end/error
+    int fgetc(Stream* s);  // byte or -1 at end/error
     // Whole items done; items of size 0 count as done. A partly written item does not count.
     size_t fread(void* buffer, size_t size, size_t count, Stream* s);
     size_t fwrite(const void* buffer, size_t size, size_t count, Stream* s);
-    int fclose(Stream* s);  // 0 or -1
+    int fclose(Stream* s);             // 0 or -1
     int mkdir(std::string_view path);  // 0 or -1 (5 for an existing entry, 3 no parent)
     // Lists the entries matching the 8.3 pattern (`*`, `?`) whose hidden, system and directory
     // bits are all in `attrib`, sorted by name, "." and ".." first in a subdirectory.
     // -1 with 2 when nothing matches; findnext gives 18 at the end.
     int findfirst(std::string_view pattern, FindRecord* record, int attrib);  // 0 or -1
-    int findnext(FindRecord* record);                                          // 0 or -1
+    int findnext(FindRecord* record);                                         // 0 or -1
 
     // --- files (DOS handles, for interrupt 21h) ---
     // Results are the handle or byte count, or a negative DOS error number. Handles 0-4 are
@@ -110,14 +113,14 @@ public:
     int close(int handle);
     long read(int handle, void* buffer, size_t count);
     long write(int handle, const void* buffer, size_t count);  // 0 bytes: cut the file here
-    long seek(int handle, long offset, int whence);  // 42h: whence 0/1/2; new position
+    long seek(int handle, long offset, int whence);            // 42h: whence 0/1/2; new position
 
     int last_error() const { return last_error_; }
 
     // Where a DOS path lands on the host (for tests and tools), if it resolves.
     std::optional<std::filesystem::path> host_path(std::string_view dos_path) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int last_error_ = 0;

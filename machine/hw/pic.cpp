@@ -38,8 +38,9 @@ void Pic::write_port(uint16_t port, uint8_t value) {
         imr_ = value;
         return;
     }
-    // OCW2 with the EOI bit and no specific level: the only command DOS programs send.
+    // OCW2: 20h is the non-specific end of interrupt, 60h + n the specific one for level n.
     if ((value & 0xE0) == 0x20) end_of_interrupt();
+    if ((value & 0xE0) == 0x60) isr_ &= static_cast<uint8_t>(~(1u << (value & 0x07)));
     // OCW3 selects which register a read of port 20h returns.
     if ((value & 0x98) == 0x08 && (value & 0x02)) read_isr_ = (value & 0x01) != 0;
 }

@@ -1,5 +1,5 @@
 // The 8259 interrupt controller, as far as a DOS program sees it: eight request lines, a mask,
-// an in-service register, and the non-specific end of interrupt (20h written to port 20h).
+// an in-service register, and the end of interrupt (20h, or 60h + level, written to port 20h).
 #pragma once
 
 #include <cstdint>

@@ -122,7 +122,10 @@ std::optional<KeyChord> parse_chord(std::string_view text) {
     if (text.size() == 1) {
         if (const auto ck = key_for_char(text[0])) {
             chord.key = ck->key;
-            if (ck->shift) {
+            // With a modifier a letter names its key (Ctrl+C is Ctrl and the C key); alone, a
+            // capital letter is typed with Shift.
+            const bool letter = std::isalpha(static_cast<unsigned char>(text[0])) != 0;
+            if (ck->shift && !(letter && !chord.modifiers.empty())) {
                 chord.modifiers.insert(chord.modifiers.begin(), ScanKey{scan::kLeftShift, false});
             }
             return chord;

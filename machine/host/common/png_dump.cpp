@@ -1,10 +1,40 @@
-// Placeholder until PNG pictures land with the console font and the palette.
+// PNG pictures of the screen, as a monitor would show it (see screen_image.h).
+#include <png.h>
+
+#include <cstring>
+
+#include "common/console_font.h"
 #include "common/dumps.h"
+#include "common/screen_image.h"
 
 namespace pc::host {
 
-std::optional<std::string> dump_png(Machine&, const std::filesystem::path& file) {
-    return "cannot write " + file.string() + ": PNG pictures are not available in this build";
+namespace {
+
+std::optional<std::string> write_png(const Image& image, const std::filesystem::path& file) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    const auto stride = static_cast<png_int_32>(image.width * sizeof(Rgb));
+    if (!png_image_write_to_file(&png, file.c_str(), 0, image.pixels.data(), stride, nullptr)) {
+        std::string error = "cannot write " + file.string() + ": " + png.message;
+        png_image_free(&png);
+        return error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> dump_png(Machine& m, const std::filesystem::path& file) {
+    if (m.video().mode == 0x10) return write_png(graphics_image(m), file);
+    auto font = load_console_font();
+    if (auto* error = std::get_if<std::string>(&font))
+        return "cannot write " + file.string() + ": " + *error;
+    return write_png(text_image(m, std::get<ConsoleFont>(font)), file);
 }
 
 }  // namespace pc::host

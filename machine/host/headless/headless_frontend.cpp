@@ -12,7 +12,7 @@ HeadlessFrontend::HeadlessFrontend(KeyScript script, std::filesystem::path base_
     : script_(std::move(script)), base_dir_(std::move(base_dir)) {}
 
 bool HeadlessFrontend::script_done() const {
-    return next_line_ >= script_.lines.size() && pending_.empty();
+    return next_line_ >= script_.lines.size() && pending_.empty() && typing_.empty();
 }
 
 void HeadlessFrontend::deliver_due_codes(Machine& m) {
@@ -22,11 +22,26 @@ void HeadlessFrontend::deliver_due_codes(Machine& m) {
     }
 }
 
+bool HeadlessFrontend::keyboard_taken(Machine& m) const {
+    return m.keyboard_controller().idle() && !bios::key_available(m);
+}
+
 bool HeadlessFrontend::run_due_lines(Machine& m) {
     bool keys = false;
+    // Typed text goes in one character at a time, each once the program took the one before,
+    // as a person types into a program that reads as it goes: the 15-key BIOS buffer never
+    // overflows.
+    if (!typing_.empty()) {
+        if (!keyboard_taken(m)) return false;
+        for (const uint8_t c : typing_.front()) m.keyboard_controller().enqueue(c);
+        typing_.pop_front();
+        gate_on_keyboard_ = true;
+        gate_since_ = now_;
+        return true;
+    }
     while (next_line_ < script_.lines.size() && line_due_ <= now_) {
         if (gate_on_keyboard_) {
-            if (!m.keyboard_controller().idle()) break;
+            if (!keyboard_taken(m)) break;
             gate_on_keyboard_ = false;
         }
         const ScriptLine& line = script_.lines[next_line_++];
@@ -47,7 +62,11 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
                 using T = std::decay_t<decltype(cmd)>;
                 if constexpr (std::is_same_v<T, TypeCommand>) {
                     for (const char c : cmd.text) {
-                        if (const auto codes = type_codes(c)) enqueue(*codes);
+                        if (const auto codes = type_codes(c)) typing_.push_back(*codes);
+                    }
+                    if (!typing_.empty()) {
+                        enqueue(typing_.front());
+                        typing_.pop_front();
                     }
                 } else if constexpr (std::is_same_v<T, PressCommand>) {
                     enqueue(chord_down_codes(cmd.chord));
@@ -76,6 +95,7 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
                 }
             },
             line.command);
+        if (!typing_.empty()) break;
     }
     return keys;
 }
@@ -94,7 +114,7 @@ void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
         }
         deadline = std::min(deadline, *ended_at_ + kGrace);
     }
-    if (gate_on_keyboard_ && !m.keyboard_controller().idle() && now_ >= gate_since_ + kGrace) {
+    if (gate_on_keyboard_ && !keyboard_taken(m) && now_ >= gate_since_ + kGrace) {
         throw MachineStop{124, "the program took no keys for 10 seconds"};
     }
     MachineTime next = deadline;

@@ -35,6 +35,7 @@ private:
     bool run_due_lines(Machine& m);
     void deliver_due_codes(Machine& m);
     bool script_done() const;
+    bool keyboard_taken(Machine& m) const;
 
     KeyScript script_;
     std::filesystem::path base_dir_;
@@ -43,6 +44,7 @@ private:
     bool gate_on_keyboard_ = false;  // the next line waits until the keys so far were taken
     MachineTime gate_since_ = 0;
     std::deque<TimedCodes> pending_;  // key releases still to come
+    std::deque<std::vector<uint8_t>> typing_;  // characters of a `type` line still to go in
     MachineTime now_ = 0;
     std::optional<MachineTime> ended_at_;
 };

@@ -1,11 +1,279 @@
-// Placeholder until the terminal front-end lands.
+// The terminal front-end: the PC's text screen in the user's terminal through ncursesw, the
+// terminal's keys as PC key presses, the real clock.
+//
+// Host chords (see host_chords.h), shown in the status line too:
+//   Ctrl+F4, or Ctrl+] then n   insert the next disk of the first removable drive
+//   Ctrl+] then q               power off (the run ends with exit code 130)
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+
+#include "bios/keyboard.h"
+#include "common/cp437.h"
+#include "dos/dos.h"
 #include "launcher/frontends.h"
+#include "terminal/curses_keys.h"
+#include "terminal/escape_decoder.h"
+#include "terminal/host_chords.h"
+#include "terminal/screen_painter.h"
+#include "terminal/screen_text.h"
+#include "terminal/status_line.h"
+#include "terminal/terminal_restore.h"
+#include "terminal/terminfo.h"
 
 namespace pc::host {
 
-std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOptions&, std::string& error) {
-    error = "the terminal display is not available in this build; use --display headless";
-    return nullptr;
+namespace {
+
+using namespace term;
+
+// Esc is a key of its own on a PC; ncurses' default of a second before it gives up waiting for
+// the rest of an escape sequence would make every Esc feel broken.
+constexpr int kEscapeDelayMs = 25;
+// During long work without waits the screen is shown at most this often.
+constexpr MachineTime kFramePeriod = kPitHz / 60;
+// A tone rings the terminal bell at most this often.
+constexpr MachineTime kBellPeriod = kPitHz / 2;
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+class TerminalFrontend final : public HostFrontend {
+  public:
+    TerminalFrontend(SCREEN* screen, const TerminalOptions& options,
+                     std::unique_ptr<TerminalRestore> restore)
+        : screen_(screen),
+          restore_(std::move(restore)),
+          painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
+                                options.program_name}),
+          family_(term_family(termname() ? termname() : "")),
+          start_(std::chrono::steady_clock::now()) {
+        const std::string leave = terminfo_string("sgr0") + terminfo_string("cnorm") +
+                                  terminfo_string("rmkx") + terminfo_string("rmcup") +
+                                  painter_.cursor_reset_sequence();
+        restore_->arm(leave);
+    }
+
+    ~TerminalFrontend() override {
+        leave_curses();
+        delscreen(screen_);
+    }
+
+    TerminalFrontend(const TerminalFrontend&) = delete;
+    TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+    MachineTime now() const override {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - start_)
+                            .count();
+        const auto n = static_cast<uint64_t>(ns);
+        constexpr uint64_t kNsPerSecond = 1'000'000'000;
+        return n / kNsPerSecond * kPitHz + n % kNsPerSecond * kPitHz / kNsPerSecond;
+    }
+
+    void wait(Machine& m, MachineTime deadline, WaitKind) override {
+        present(m);
+        if (take_input(m)) return;
+        for (;;) {
+            const bool fits = ScreenPainter::terminal_fits();
+            const MachineTime t = now();
+            // Too small a terminal holds the program here until it is made large enough.
+            if (fits && t >= deadline) return;
+            const int timeout = fits ? static_cast<int>((deadline - t) * 1000 / kPitHz) + 1 : -1;
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            ::poll(&input, 1, timeout);  // EINTR (SIGWINCH) is handled by the read below
+            if (take_input(m) && ScreenPainter::terminal_fits()) return;
+        }
+    }
+
+    void poll(Machine& m) override {
+        const MachineTime t = now();
+        if (presented_ && t < last_present_ + kFramePeriod) return;
+        present(m);
+        take_input(m);
+        if (!ScreenPainter::terminal_fits()) wait(m, now(), WaitKind::delay);
+    }
+
+    void speaker_changed(Machine& m) override {
+        if (!active_ || !m.tone()) return;
+        const MachineTime t = now();
+        if (rang_ && t < last_bell_ + kBellPeriod) return;
+        rang_ = true;
+        last_bell_ = t;
+        beep();
+    }
+
+    void finish(Machine& m, int) override {
+        if (!active_) return;
+        present(m);
+        leave_curses();
+        if (m.video().mode != kGraphicsMode) write_all(STDOUT_FILENO, screen_text(m.text_cells()));
+    }
+
+  private:
+    static constexpr uint8_t kGraphicsMode = 0x10;
+
+    void leave_curses() {
+        if (!active_) return;
+        active_ = false;
+        endwin();
+        write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
+        restore_->disarm();
+    }
+
+    void present(Machine& m) {
+        if (!active_) return;
+        Frame frame;
+        frame.cells = m.text_cells();
+        frame.blink_mode = m.video().blink;
+        frame.graphics = m.video().mode == kGraphicsMode;
+        frame.cursor_x = m.video().cursor_x;
+        frame.cursor_y = m.video().cursor_y;
+        frame.cursor = cursor_shape(m.video().cursor_start, m.video().cursor_end);
+        if (LINES > kScreenRows) {
+            std::vector<DriveStatus> drives;
+            for (const char d : m.dos().mounted_drives()) {
+                drives.push_back(DriveStatus{d, m.dos().is_removable(d), m.dos().disk_index(d),
+                                             m.dos().disk_count(d)});
+            }
+            frame.status = status_text(drives, chords_.prefix_pending(), static_cast<size_t>(COLS));
+        }
+        painter_.paint(frame);
+        presented_ = true;
+        last_present_ = now();
+    }
+
+    // Reads everything the terminal has sent; true if the program got a key.
+    bool take_input(Machine& m) {
+        bool got = false;
+        wint_t ch = 0;
+        int rc = 0;
+        while ((rc = wget_wch(stdscr, &ch)) != ERR) {
+            if (rc == KEY_CODE_YES) {
+                const int code = static_cast<int>(ch);
+                if (code == KEY_RESIZE) {
+                    painter_.invalidate();
+                    present(m);
+                } else if (const auto key =
+                               key_for_curses(code, keyname(code) ? keyname(code) : "")) {
+                    got |= handle_key(m, *key);
+                }
+            } else if (ch == 0x1B) {
+                got |= take_escape(m);
+            } else if (ch >= 0x80) {
+                // No US key types it: put the character in the BIOS buffer as it is.
+                if (const auto code = unicode_to_cp437(static_cast<char32_t>(ch))) {
+                    got |= bios::push_key(m, *code);
+                }
+            } else if (const auto key = key_for_ascii(static_cast<char32_t>(ch))) {
+                got |= handle_key(m, *key);
+            }
+        }
+        return got;
+    }
+
+    // An ESC that ncurses did not make a key of: collect what came with it and decode that.
+    bool take_escape(Machine& m) {
+        std::string bytes = "\x1b";
+        wint_t ch = 0;
+        for (;;) {
+            const int rc = wget_wch(stdscr, &ch);
+            if (rc == ERR) break;
+            if (rc == KEY_CODE_YES) {
+                ungetch(static_cast<int>(ch));
+                break;
+            }
+            if (ch == 0x1B || ch < 0x20 || ch >= 0x7F) {
+                unget_wch(static_cast<wchar_t>(ch));
+                break;
+            }
+            bytes += static_cast<char>(ch);
+        }
+        const EscapeDecode decoded = decode_escape(bytes, family_);
+        bool got = decoded.key ? handle_key(m, *decoded.key) : false;
+        for (size_t i = decoded.consumed; i < bytes.size(); ++i) {
+            if (const auto key = key_for_ascii(static_cast<unsigned char>(bytes[i]))) {
+                got |= handle_key(m, *key);
+            }
+        }
+        return got;
+    }
+
+    bool handle_key(Machine& m, const HostKey& key) {
+        switch (chords_.feed(key)) {
+            case ChordAction::pass:
+                for (const uint8_t code : press_codes(key)) m.keyboard_controller().enqueue(code);
+                return true;
+            case ChordAction::swallow:
+                present(m);
+                return false;
+            case ChordAction::next_disk:
+                for (const char d : m.dos().mounted_drives()) {
+                    if (m.dos().is_removable(d)) {
+                        m.dos().swap_disk(d);
+                        break;
+                    }
+                }
+                present(m);
+                return false;
+            case ChordAction::power_off:
+                throw MachineStop{130, "powered off"};
+        }
+        return false;
+    }
+
+    SCREEN* screen_;
+    std::unique_ptr<TerminalRestore> restore_;
+    ScreenPainter painter_;
+    HostChords chords_;
+    TermFamily family_;
+    std::chrono::steady_clock::time_point start_;
+    bool active_ = true;
+    bool presented_ = false;
+    MachineTime last_present_ = 0;
+    bool rang_ = false;
+    MachineTime last_bell_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOptions& options,
+                                                     std::string& error) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error =
+            "the terminal display needs a terminal on standard input and output; use "
+            "--display headless (or --keys FILE) otherwise";
+        return nullptr;
+    }
+    // Keys and glyphs are decoded and drawn in the user's locale (UTF-8 for the PC glyphs).
+    std::setlocale(LC_ALL, "");
+    auto restore = std::make_unique<TerminalRestore>(STDOUT_FILENO);
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        const char* term = std::getenv("TERM");
+        error = std::string("the terminal type '") + (term ? term : "") +
+                "' is unknown here; set TERM or use --display headless";
+        return nullptr;
+    }
+    set_term(screen);
+    set_escdelay(kEscapeDelayMs);
+    raw();  // Ctrl+C, Ctrl+S, Ctrl+Z are keys for the program, not signals
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    if (has_colors()) start_color();
+    return std::make_unique<TerminalFrontend>(screen, options, std::move(restore));
 }
 
 }  // namespace pc::host

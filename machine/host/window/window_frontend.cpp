@@ -1,11 +1,254 @@
-// Placeholder until the window front-end lands: say so plainly.
+// The window front-end: the machine's screen in an SDL window on the real clock, host keys as
+// scan codes, the speaker as sound. Graphics mode shows at 640x350 through the palette, text
+// mode with the console font; both scaled crisply into a 4:3 area of the resizable window.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "common/console_font.h"
+#include "common/screen_image.h"
+#include "dos/dos.h"
 #include "launcher/frontends.h"
+#include "window/letterbox.h"
+#include "window/sdl_keys.h"
+#include "window/speaker_audio.h"
 
 namespace pc::host {
 
-std::unique_ptr<HostFrontend> make_window_frontend(Machine&, const std::string&, std::string& error) {
-    error = "the window display is not available in this build; use --display terminal or headless";
-    return nullptr;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInitialWidth = 960, kInitialHeight = 720;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 pictures a second
+// Blinking as a VGA does it at 70 frames a second: characters 16 frames on and 16 off, the
+// cursor 8 and 8.
+constexpr auto kCharacterBlink = std::chrono::milliseconds(229);
+constexpr auto kCursorBlink = std::chrono::milliseconds(114);
+
+struct SdlDestroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// SDL's video subsystem for as long as the front-end lives.
+class SdlVideo {
+  public:
+    SdlVideo() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~SdlVideo() {
+        if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool up() const { return up_; }
+
+  private:
+    bool up_;
+};
+
+constexpr const char* kOtherDisplays = "; use --display terminal or headless";
+
+std::string no_window_message() {
+    return std::string("cannot open a window: ") + SDL_GetError() + kOtherDisplays;
+}
+
+bool display_named() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// SDL falls back to drivers that draw nowhere when it finds no display; a window nobody can
+// see is no window. They count only when asked for by name.
+bool shows_nothing(std::string_view driver) {
+    return !std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy");
+}
+
+class WindowFrontend final : public HostFrontend {
+  public:
+    WindowFrontend(std::unique_ptr<SdlVideo> video, ConsoleFont font, std::string title)
+        : video_(std::move(video)), font_(std::move(font)), title_(std::move(title)) {}
+
+    bool open(std::string& error) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (window_) {
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+            if (!renderer_)
+                renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
+        if (!window_ || !renderer_) {
+            error = no_window_message();
+            return false;
+        }
+        audio_ = std::make_unique<SpeakerAudio>();
+        return true;
+    }
+
+    MachineTime now() const override {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
+        const auto count = static_cast<uint64_t>(ns.count());
+        constexpr uint64_t kNsPerSecond = 1'000'000'000;
+        return count / kNsPerSecond * kPitHz + count % kNsPerSecond * kPitHz / kNsPerSecond;
+    }
+
+    void wait(Machine& m, MachineTime deadline, WaitKind) override {
+        for (;;) {
+            const bool input = take_events(m);
+            present(m);
+            const MachineTime t = now();
+            if (input || t >= deadline) return;
+            const auto until_deadline = to_ms(deadline - t) + 1;
+            const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(
+                last_present_ + kFrameInterval - Clock::now());
+            const auto ms = std::max<int64_t>(
+                1, std::min<int64_t>(static_cast<int64_t>(until_deadline), until_frame.count()));
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        }
+    }
+
+    void poll(Machine& m) override {
+        if (Clock::now() < last_present_ + kFrameInterval) return;
+        take_events(m);
+        present(m);
+    }
+
+    void speaker_changed(Machine& m) override {
+        if (audio_) audio_->set_tone(m.tone().value_or(0));
+    }
+
+    void finish(Machine&, int) override {
+        audio_.reset();
+        texture_.reset();
+        renderer_.reset();
+        window_.reset();
+    }
+
+  private:
+    // Host events into the machine; true if a key reached the keyboard controller.
+    bool take_events(Machine& m) {
+        bool keys = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    throw MachineStop{130, "the window was closed"};
+                case SDL_WINDOWEVENT:
+                    dirty_ = true;
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    keys |= key_event(m, event.key);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return keys;
+    }
+
+    bool key_event(Machine& m, const SDL_KeyboardEvent& key) {
+        const bool down = key.type == SDL_KEYDOWN;
+        // Ctrl+F4 inserts the next disk; the F4 never reaches the program.
+        if (key.keysym.scancode == SDL_SCANCODE_F4 &&
+            (down ? (key.keysym.mod & KMOD_CTRL) : swallow_f4_up_)) {
+            swallow_f4_up_ = down;
+            if (down && !key.repeat) next_disk(m);
+            return false;
+        }
+        const auto codes = set1_codes(key.keysym.scancode, down);
+        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+        return !codes.empty();
+    }
+
+    void next_disk(Machine& m) {
+        auto& dos = m.dos();
+        for (const char drive : dos.mounted_drives()) {
+            if (!dos.is_removable(drive) || !dos.swap_disk(drive)) continue;
+            const std::string note =
+                title_ + " - disk " + std::to_string(dos.disk_index(drive) + 1) + " of " +
+                std::to_string(dos.disk_count(drive)) + " in " + std::string(1, drive) + ":";
+            SDL_SetWindowTitle(window_.get(), note.c_str());
+            return;
+        }
+    }
+
+    void present(Machine& m) {
+        const auto t = Clock::now();
+        if (!dirty_ && t < last_present_ + kFrameInterval) return;
+        const auto elapsed = t - start_;
+        const BlinkPhase phase{(elapsed / kCharacterBlink) % 2 == 0,
+                               (elapsed / kCursorBlink) % 2 == 0};
+        Image image = screen_image(m, font_, phase);
+        last_present_ = t;
+        if (!dirty_ && image.width == shown_.width && image.pixels == shown_.pixels) return;
+        dirty_ = false;
+        if (!texture_ || image.width != shown_.width || image.height != shown_.height) {
+            texture_.reset(SDL_CreateTexture(
+                renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                static_cast<int>(image.width), static_cast<int>(image.height)));
+        }
+        shown_ = std::move(image);
+        if (!texture_) return;
+        SDL_UpdateTexture(texture_.get(), nullptr, shown_.pixels.data(),
+                          static_cast<int>(shown_.width * sizeof(Rgb)));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+        const ViewRect view = letterbox_4_3(w, h);
+        const SDL_Rect target{view.x, view.y, view.w, view.h};
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+        SDL_RenderPresent(renderer_.get());
+    }
+
+    std::unique_ptr<SdlVideo> video_;  // first in, last out
+    ConsoleFont font_;
+    std::string title_;
+    std::unique_ptr<SDL_Window, SdlDestroy> window_;
+    std::unique_ptr<SDL_Renderer, SdlDestroy> renderer_;
+    std::unique_ptr<SDL_Texture, SdlDestroy> texture_;
+    std::unique_ptr<SpeakerAudio> audio_;
+    Image shown_;
+    bool dirty_ = true;
+    bool swallow_f4_up_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_present_{};
+};
+
+}  // namespace
+
+std::unique_ptr<HostFrontend> make_window_frontend(Machine&, const std::string& title,
+                                                   std::string& error) {
+    auto font = load_console_font();
+    if (auto* font_error = std::get_if<std::string>(&font)) {
+        error = *font_error;
+        return nullptr;
+    }
+    if (!display_named() && !std::getenv("SDL_VIDEODRIVER")) {
+        error =
+            std::string("cannot open a window: no display (DISPLAY is not set)") + kOtherDisplays;
+        return nullptr;
+    }
+    auto video = std::make_unique<SdlVideo>();
+    if (!video->up()) {
+        error = no_window_message();
+        return nullptr;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !driver || shows_nothing(driver)) {
+        error = std::string("cannot open a window: no display that can show one") + kOtherDisplays;
+        return nullptr;
+    }
+    auto frontend = std::make_unique<WindowFrontend>(std::move(video),
+                                                     std::get<ConsoleFont>(std::move(font)), title);
+    if (!frontend->open(error)) return nullptr;
+    return frontend;
 }
 
 }  // namespace pc::host

@@ -1,0 +1,178 @@
+// What the terminal front-end costs: bytes sent to the terminal for a full repaint and for a
+// one-cell change (the painter driven against a memory pipe standing in for the terminal), and
+// the time from starting pcdemo in a pseudo-terminal to its first frame.
+#include <benchmark/benchmark.h>
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal/screen_painter.h"
+#include "terminal/terminfo.h"
+
+namespace {
+
+using namespace pc::host::term;
+
+// A screen like pcdemo's: every glyph and every colour pair somewhere.
+std::vector<uint8_t> busy_screen() {
+    std::vector<uint8_t> cells(4000);
+    for (size_t i = 0; i < 2000; ++i) {
+        cells[i * 2] = static_cast<uint8_t>(i * 7);
+        cells[i * 2 + 1] = static_cast<uint8_t>(i / 3);
+    }
+    return cells;
+}
+
+// ncurses writing into a pipe that is drained after every frame.
+class PipeTerminal {
+  public:
+    PipeTerminal() {
+        ::pipe(fds_);
+        ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+        ::fcntl(fds_[1], F_SETPIPE_SZ, 1 << 20);
+        ::setenv("LINES", "27", 1);
+        ::setenv("COLUMNS", "80", 1);
+        out_ = ::fdopen(fds_[1], "w");
+        in_ = std::fopen("/dev/null", "r");
+        screen_ = newterm("xterm-256color", out_, in_);
+        set_term(screen_);
+        start_color();
+        painter_.emplace(PainterSetup{COLORS, terminfo_string("Ss"), fds_[1], "bench"});
+        drain();
+    }
+    ~PipeTerminal() {
+        endwin();
+        delscreen(screen_);
+        std::fclose(out_);
+        std::fclose(in_);
+        ::close(fds_[0]);
+    }
+    size_t paint(const Frame& frame) {
+        painter_->paint(frame);
+        return drain();
+    }
+    void invalidate() {
+        painter_->invalidate();
+        clearok(curscr, TRUE);
+    }
+
+  private:
+    size_t drain() {
+        size_t total = 0;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fds_[0], buffer, sizeof buffer);
+            if (n <= 0) return total;
+            total += static_cast<size_t>(n);
+        }
+    }
+
+    int fds_[2]{};
+    FILE* out_ = nullptr;
+    FILE* in_ = nullptr;
+    SCREEN* screen_ = nullptr;
+    std::optional<ScreenPainter> painter_;
+};
+
+Frame frame_of(const std::vector<uint8_t>& cells) {
+    Frame frame;
+    frame.cells = cells;
+    frame.blink_mode = false;
+    frame.cursor = CursorShape::underline;
+    frame.status = std::string(80, '-');
+    return frame;
+}
+
+void BM_FullRepaintBytes(benchmark::State& state) {
+    PipeTerminal terminal;
+    const auto cells = busy_screen();
+    const Frame frame = frame_of(cells);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        terminal.invalidate();
+        bytes = terminal.paint(frame);
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FullRepaintBytes);
+
+void BM_OneCellChangeBytes(benchmark::State& state) {
+    PipeTerminal terminal;
+    auto cells = busy_screen();
+    terminal.paint(frame_of(cells));
+    size_t bytes = 0;
+    uint8_t ch = 'A';
+    for (auto _ : state) {
+        cells[2 * (12 * 80 + 40)] = ch;
+        ch = ch == 'A' ? 'B' : 'A';
+        bytes = terminal.paint(frame_of(cells));
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_OneCellChangeBytes);
+
+void BM_UnchangedFrameBytes(benchmark::State& state) {
+    PipeTerminal terminal;
+    const auto cells = busy_screen();
+    terminal.paint(frame_of(cells));
+    size_t bytes = 0;
+    for (auto _ : state) bytes = terminal.paint(frame_of(cells));
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_UnchangedFrameBytes);
+
+// From fork to the first frame of pcdemo (its title row) on the pseudo-terminal.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        winsize size{27, 80, 0, 0};
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            ::execl(PCDEMO_PATH, PCDEMO_PATH, "--display", "terminal", nullptr);
+            ::_exit(127);
+        }
+        std::string output;
+        const auto give_up = start + std::chrono::seconds(20);
+        while (output.find("Press keys") == std::string::npos &&
+               std::chrono::steady_clock::now() < give_up) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buffer[8192];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        state.counters["first_frame_bytes"] = static_cast<double>(output.size());
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

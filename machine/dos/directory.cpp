@@ -1,0 +1,101 @@
+#include "dos/directory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "dos/confine.h"
+#include "dos/dos.h"
+#include "dos/names.h"
+
+namespace pc::dos {
+
+namespace fs = std::filesystem;
+
+bool DirEntry::is_directory() const {
+    return (attrib & kDirectory) != 0;
+}
+
+bool host_writable(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) return false;
+    // Root passes access() for every file, so the owner's write bit decides as well.
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+namespace {
+
+struct HostEntry {
+    std::string host_name;
+    uint8_t attrib = 0;
+    uint32_t size = 0;
+};
+
+std::optional<HostEntry> inspect(const fs::path& root, const fs::directory_entry& entry) {
+    std::error_code ec;
+    fs::path real = entry.path();
+    const fs::file_status link_status = entry.symlink_status(ec);
+    if (ec) return std::nullopt;
+    if (fs::is_symlink(link_status)) {
+        auto target = confined(root, entry.path());
+        if (!target) return std::nullopt;
+        real = *target;
+    }
+    const fs::file_status status = fs::status(real, ec);
+    if (ec) return std::nullopt;
+
+    HostEntry out;
+    out.host_name = entry.path().filename().string();
+    if (fs::is_directory(status)) {
+        out.attrib = kDirectory;
+    } else if (fs::is_regular_file(status)) {
+        out.attrib = kArchive;
+        const uintmax_t size = fs::file_size(real, ec);
+        constexpr uintmax_t kMax = std::numeric_limits<uint32_t>::max();
+        out.size = ec ? 0 : static_cast<uint32_t>(std::min(size, kMax));
+        if (!host_writable(real)) out.attrib |= kReadOnly;
+    } else {
+        return std::nullopt;  // devices, pipes, sockets
+    }
+    if (out.host_name.starts_with('.')) out.attrib |= kHidden;
+    return out;
+}
+
+}  // namespace
+
+std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
+    std::vector<HostEntry> host;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
+    }
+    std::sort(host.begin(), host.end(),
+              [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
+
+    std::vector<std::string> host_names;
+    host_names.reserve(host.size());
+    for (const HostEntry& entry : host) host_names.push_back(entry.host_name);
+    std::vector<std::string> short_names = assign_short_names(host_names);
+
+    std::vector<DirEntry> entries;
+    entries.reserve(host.size());
+    for (size_t i = 0; i < host.size(); ++i) {
+        entries.push_back({std::move(short_names[i]), std::move(host[i].host_name), host[i].attrib,
+                           host[i].size});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                               [](const DirEntry& e, std::string_view n) { return e.name < n; });
+    if (it == entries.end() || it->name != name) return std::nullopt;
+    return *it;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,34 @@
+// One host directory as DOS sees it: the entries that stay inside the mount, with their short
+// names, attributes and sizes, sorted by short name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dos {
+
+struct DirEntry {
+    std::string name;       // short name, upper case, at most 12 characters
+    std::string host_name;  // the host's own name of the entry
+    uint8_t attrib = 0;
+    uint32_t size = 0;  // clamped to 32 bits
+    bool is_directory() const;
+};
+
+// Lists `dir` (a host directory at or below the canonical `root`). Entries that are neither
+// files nor directories, and symbolic links that lead out of `root` or nowhere, are left out.
+// An unreadable directory lists as empty.
+std::vector<DirEntry> list_directory(const std::filesystem::path& root,
+                                     const std::filesystem::path& dir);
+
+// The entry with the short name `name` (upper case), if any.
+std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name);
+
+// True if the host file or directory may be written (by its permission bits and by access()).
+bool host_writable(const std::filesystem::path& path);
+
+}  // namespace pc::dos

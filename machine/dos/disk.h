@@ -1,0 +1,54 @@
+// A disk in a drive, whatever holds it: a host directory or a disk image. The drive layer
+// resolves DOS paths over a disk's listings and asks the disk itself for its files.
+//
+// A directory of a disk is named by a path that the disk makes: root(), then the `host_name`s
+// of the entries walked through. Only the disk that made such a path reads it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dos/directory.h"
+#include "dos/disk_file.h"
+
+namespace pc::dos {
+
+struct Access {
+    bool read = false;
+    bool write = false;
+};
+
+class Disk {
+  public:
+    virtual ~Disk() = default;
+
+    virtual std::filesystem::path root() const = 0;
+    // True when nothing on the disk can ever be written.
+    virtual bool read_only() const = 0;
+    // The entries of directory `dir`, sorted by short name; nothing when it cannot be read.
+    virtual std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const = 0;
+
+    // The file `entry` (listed in `dir`), opened for `access`; `truncate` empties it. kOk with
+    // `out` set, or a DOS error number.
+    virtual int open(const std::filesystem::path& dir, const DirEntry& entry, Access access,
+                     bool truncate, std::unique_ptr<DiskFile>& out) = 0;
+    // A new empty file `name` (a short name not listed in `dir`).
+    virtual int create(const std::filesystem::path& dir, const std::string& name, Access access,
+                       std::unique_ptr<DiskFile>& out) = 0;
+    // A new directory `name` (a short name not listed in `dir`); kOk or a DOS error number.
+    virtual int make_directory(const std::filesystem::path& dir, const std::string& name) = 0;
+
+    // Where a path of this disk lies on the host, if it lies there at all.
+    virtual std::optional<std::filesystem::path> host_path(
+        const std::filesystem::path& path) const = 0;
+};
+
+// The disk at `path`: a host directory, or a regular file read as a FAT12/FAT16 image. The
+// error is one line for the user.
+std::variant<std::unique_ptr<Disk>, std::string> open_disk(const std::filesystem::path& path);
+
+}  // namespace pc::dos

@@ -1,0 +1,76 @@
+// Dos: mounting, disk swapping, the current drive and current directories.
+#include "dos/dos.h"
+#include "dos/dos_impl.h"
+#include "dos/resolve.h"
+
+namespace pc::dos {
+
+std::optional<MountError> Dos::mount(char drive, const std::vector<std::filesystem::path>& disks,
+                                     bool read_only) {
+    return impl_->drives.mount(drive, disks, read_only);
+}
+
+bool Dos::is_mounted(char drive) const {
+    return impl_->drives.find_letter(drive) != nullptr;
+}
+
+bool Dos::is_removable(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    // The floppy letters are removable drives even with a single disk in the set.
+    if (!d) return false;
+    const char upper = static_cast<char>(drive & ~0x20);
+    return d->disks.size() > 1 || upper == 'A' || upper == 'B';
+}
+
+bool Dos::swap_disk(char drive) {
+    return impl_->drives.swap_disk(drive);
+}
+
+int Dos::disk_index(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    return d ? static_cast<int>(d->inserted) : 0;
+}
+
+int Dos::disk_count(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    return d ? static_cast<int>(d->disks.size()) : 0;
+}
+
+std::vector<char> Dos::mounted_drives() const {
+    std::vector<char> letters;
+    for (int i = 0; i < kDriveCount; ++i) {
+        if (impl_->drives.find(i)) letters.push_back(static_cast<char>('A' + i));
+    }
+    return letters;
+}
+
+int Dos::getdisk() const {
+    return impl_->drives.current();
+}
+
+void Dos::setdisk(int drive) {
+    impl_->drives.set_current(drive);
+}
+
+std::string Dos::getcwd(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    if (!d || d->cwd.empty()) return "\\";
+    std::string path;
+    for (const std::string& part : d->cwd) path += "\\" + part;
+    return path;
+}
+
+int Dos::chdir(std::string_view path) {
+    Location location;
+    ResolvedDir dir;
+    int error =
+        path.empty() ? kPathNotFound : resolve_whole_dir(impl_->drives, path, location, dir);
+    if (error != kOk) {
+        last_error_ = error;
+        return -1;
+    }
+    impl_->drives.find(location.drive)->cwd = std::move(location.dir);
+    return 0;
+}
+
+}  // namespace pc::dos

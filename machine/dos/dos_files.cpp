@@ -1,0 +1,67 @@
+// Dos: opening and creating files and directories on the drives, shared by the C streams and
+// the handle services.
+#include "dos/dos.h"
+#include "dos/dos_impl.h"
+#include "dos/names.h"
+#include "dos/resolve.h"
+
+namespace pc::dos {
+
+int Dos::Impl::open_file(std::string_view path, bool readable, bool writable,
+                         Disposition disposition) {
+    Location location;
+    ResolvedDir dir;
+    if (int error = resolve_dir(drives, path, location, dir)) return -error;
+    Drive& drive = *drives.find(location.drive);
+    const bool create = disposition == Disposition::create_or_truncate;
+    if (location.leaf.empty()) return -kAccessDenied;  // the path names a directory
+
+    const auto name = to_short_name(location.leaf);
+    const auto entry = name ? find_entry(dir.entries, *name) : std::nullopt;
+    const Access access{readable, writable};
+    OpenFile file;
+    int error = kOk;
+    if (entry) {
+        if (entry->is_directory()) return -kAccessDenied;
+        if ((writable || create) && (!drive.writable() || (entry->attrib & kReadOnly))) {
+            return -kAccessDenied;
+        }
+        error = drive.disk().open(dir.path, *entry, access, create, file.file);
+    } else {
+        if (!create) return -kFileNotFound;
+        if (!name) return -kPathNotFound;
+        if (!drive.writable()) return -kAccessDenied;
+        error = drive.disk().create(dir.path, *name, access, file.file);
+    }
+    if (error != kOk) return -error;
+    file.readable = readable;
+    file.writable = writable;
+    const int handle = files.add(std::move(file));
+    return handle < 0 ? -kTooManyOpenFiles : handle;
+}
+
+int Dos::mkdir(std::string_view path) {
+    Location location;
+    ResolvedDir dir;
+    int error = resolve_dir(impl_->drives, path, location, dir);
+    if (error == kOk) {
+        Drive& drive = *impl_->drives.find(location.drive);
+        const auto name = to_short_name(location.leaf);
+        if (location.leaf.empty() || (name && find_entry(dir.entries, *name))) {
+            error = kAccessDenied;  // it exists
+        } else if (!name) {
+            error = kPathNotFound;
+        } else if (!drive.writable()) {
+            error = kAccessDenied;
+        } else {
+            error = drive.disk().make_directory(dir.path, *name);
+        }
+    }
+    if (error != kOk) {
+        last_error_ = error;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,47 @@
+// The state behind Dos, shared by the files that implement its services.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/drives.h"
+#include "dos/file_table.h"
+
+namespace pc::dos {
+
+// A C stream sits on a DOS handle, as in the C runtime.
+struct Stream {
+    int handle = -1;
+    bool eof = false;
+    bool error = false;
+};
+
+struct FoundEntry {
+    uint8_t attrib = 0;
+    uint32_t size = 0;
+    std::string name;
+};
+
+enum class Disposition { open_existing, create_or_truncate };
+
+struct Dos::Impl {
+    // Searches not run to their end are dropped, oldest first, beyond this many.
+    static constexpr size_t kMaxSearches = 64;
+
+    DriveTable drives;
+    FileTable files;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::map<uint32_t, std::vector<FoundEntry>> searches;
+    uint32_t next_search_id = 1;
+
+    // Opens or creates a file on its drive: the handle, or a negative DOS error number.
+    int open_file(std::string_view path, bool readable, bool writable, Disposition disposition);
+    // The stream, if `s` is one of ours and still open.
+    Stream* find_stream(const Stream* s);
+};
+
+}  // namespace pc::dos

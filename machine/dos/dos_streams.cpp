@@ -1,0 +1,141 @@
+// Dos: the C runtime's binary streams over DOS handles.
+#include <algorithm>
+#include <span>
+
+#include "dos/dos.h"
+#include "dos/dos_impl.h"
+
+namespace pc::dos {
+
+namespace {
+
+struct StreamMode {
+    bool readable = false;
+    bool writable = false;
+    Disposition disposition = Disposition::open_existing;
+};
+
+// "r" or "w", then 'b' and '+' in either order. Text and binary behave alike: no newline
+// translation is done.
+std::optional<StreamMode> parse_mode(std::string_view mode) {
+    if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w')) return std::nullopt;
+    StreamMode out;
+    out.readable = mode[0] == 'r';
+    out.writable = mode[0] == 'w';
+    if (mode[0] == 'w') out.disposition = Disposition::create_or_truncate;
+    bool seen_b = false;
+    bool seen_plus = false;
+    for (char c : mode.substr(1)) {
+        if ((c == 'b' || c == 't') && !seen_b) {
+            seen_b = true;
+        } else if (c == '+' && !seen_plus) {
+            seen_plus = true;
+            out.readable = out.writable = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Stream* Dos::Impl::find_stream(const Stream* s) {
+    auto it = std::find_if(streams.begin(), streams.end(),
+                           [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
+    return it == streams.end() ? nullptr : it->get();
+}
+
+Stream* Dos::fopen(std::string_view path, std::string_view mode) {
+    const auto parsed = parse_mode(mode);
+    if (!parsed) {
+        last_error_ = kInvalidAccess;
+        return nullptr;
+    }
+    const int handle =
+        impl_->open_file(path, parsed->readable, parsed->writable, parsed->disposition);
+    if (handle < 0) {
+        last_error_ = -handle;
+        return nullptr;
+    }
+    auto stream = std::make_unique<Stream>();
+    stream->handle = handle;
+    impl_->streams.push_back(std::move(stream));
+    return impl_->streams.back().get();
+}
+
+int Dos::fgetc(Stream* s) {
+    unsigned char byte = 0;
+    return fread(&byte, 1, 1, s) == 1 ? byte : -1;
+}
+
+size_t Dos::fread(void* buffer, size_t size, size_t count, Stream* s) {
+    Stream* stream = impl_->find_stream(s);
+    OpenFile* file = stream ? impl_->files.get(stream->handle) : nullptr;
+    if (!file) {
+        last_error_ = kInvalidHandle;
+        return 0;
+    }
+    if (!file->readable) {
+        stream->error = true;
+        last_error_ = kAccessDenied;
+        return 0;
+    }
+    if (count == 0) return 0;
+    if (size == 0) return count;  // as many empty items as asked for
+    size_t total = 0;
+    if (__builtin_mul_overflow(size, count, &total) || buffer == nullptr) {
+        stream->error = true;
+        last_error_ = kInvalidFunction;
+        return 0;
+    }
+    const auto got = file->file->read(std::span(static_cast<std::byte*>(buffer), total));
+    if (!got) {
+        stream->error = true;
+        last_error_ = kAccessDenied;
+        return 0;
+    }
+    if (*got < total) stream->eof = true;
+    return *got / size;
+}
+
+size_t Dos::fwrite(const void* buffer, size_t size, size_t count, Stream* s) {
+    Stream* stream = impl_->find_stream(s);
+    OpenFile* file = stream ? impl_->files.get(stream->handle) : nullptr;
+    if (!file) {
+        last_error_ = kInvalidHandle;
+        return 0;
+    }
+    if (!file->writable) {
+        stream->error = true;
+        last_error_ = kAccessDenied;
+        return 0;
+    }
+    if (count == 0) return 0;
+    if (size == 0) return count;  // an empty item is written whole
+    size_t total = 0;
+    if (__builtin_mul_overflow(size, count, &total) || buffer == nullptr) {
+        stream->error = true;
+        last_error_ = kInvalidFunction;
+        return 0;
+    }
+    const size_t written =
+        file->file->write(std::span(static_cast<const std::byte*>(buffer), total));
+    if (written < total) stream->error = true;  // the disk is full
+    return written / size;
+}
+
+int Dos::fclose(Stream* s) {
+    auto& streams = impl_->streams;
+    auto it = std::find_if(streams.begin(), streams.end(),
+                           [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
+    if (it == streams.end()) {
+        last_error_ = kInvalidHandle;
+        return -1;
+    }
+    impl_->files.remove((*it)->handle);
+    streams.erase(it);
+    return 0;
+}
+
+}  // namespace pc::dos

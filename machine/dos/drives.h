@@ -1,0 +1,51 @@
+// The drive table: which drives are mounted, on which disks (host directories or images; one, or
+// a set), which disk of a set is in, the current drive and each drive's current directory.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/disk.h"
+#include "dos/dos.h"
+
+namespace pc::dos {
+
+inline constexpr int kDriveCount = 26;
+
+struct Drive {
+    std::vector<std::unique_ptr<Disk>> disks;
+    size_t inserted = 0;
+    bool read_only = false;        // as mounted
+    std::vector<std::string> cwd;  // short names from the root down
+
+    Disk& disk() { return *disks[inserted]; }
+    const Disk& disk() const { return *disks[inserted]; }
+    // False on a read-only mount and for a disk that cannot be written at all.
+    bool writable() const { return !read_only && !disk().read_only(); }
+};
+
+class DriveTable {
+  public:
+    // 0 for 'A' or 'a' ... 25; -1 for anything else.
+    static int index_of(char letter);
+
+    std::optional<MountError> mount(char letter, const std::vector<std::filesystem::path>& disks,
+                                    bool read_only);
+    Drive* find(int index);
+    const Drive* find(int index) const;
+    const Drive* find_letter(char letter) const { return find(index_of(letter)); }
+    bool swap_disk(char letter);
+
+    int current() const { return current_; }
+    void set_current(int index);
+
+  private:
+    std::array<std::optional<Drive>, kDriveCount> drives_;
+    int current_ = 2;  // C
+};
+
+}  // namespace pc::dos

@@ -1,0 +1,31 @@
+// A host directory as a disk: its listings as directory.h gives them, its files as host files,
+// every path kept inside the directory.
+#pragma once
+
+#include "dos/disk.h"
+
+namespace pc::dos {
+
+class HostDirectoryDisk final : public Disk {
+  public:
+    explicit HostDirectoryDisk(std::filesystem::path canonical_root)
+        : root_(std::move(canonical_root)) {}
+
+    std::filesystem::path root() const override { return root_; }
+    bool read_only() const override { return false; }
+    std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const override;
+    int open(const std::filesystem::path& dir, const DirEntry& entry, Access access, bool truncate,
+             std::unique_ptr<DiskFile>& out) override;
+    int create(const std::filesystem::path& dir, const std::string& name, Access access,
+               std::unique_ptr<DiskFile>& out) override;
+    int make_directory(const std::filesystem::path& dir, const std::string& name) override;
+    std::optional<std::filesystem::path> host_path(
+        const std::filesystem::path& path) const override {
+        return path;
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+}  // namespace pc::dos

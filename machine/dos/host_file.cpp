@@ -1,0 +1,82 @@
+#include "dos/host_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/dos.h"
+
+namespace pc::dos {
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+HostFile::~HostFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int dos_error_from_errno(int error) {
+    switch (error) {
+        case ENOENT:
+            return kFileNotFound;
+        case ENOTDIR:
+            return kPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kTooManyOpenFiles;
+        case ENOMEM:
+            return kInsufficientMemory;
+        default:
+            return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ...
+    }
+}
+
+int HostFile::open(const std::filesystem::path& path, int flags, HostFile& out) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return dos_error_from_errno(errno);
+    out = HostFile(fd);
+    return kOk;
+}
+
+std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+size_t HostFile::write(std::span<const std::byte> data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+std::optional<int64_t> HostFile::seek(int64_t offset, int whence) {
+    const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (position < 0) return std::nullopt;
+    return static_cast<int64_t>(position);
+}
+
+bool HostFile::truncate_here() {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    return position >= 0 && ::ftruncate(fd_, position) == 0;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,42 @@
+// An open host file (a POSIX descriptor, closed on destruction) with the whole-buffer reads and
+// writes that DOS file services need: the files of a host directory mounted as a disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "dos/disk_file.h"
+
+namespace pc::dos {
+
+class HostFile final : public DiskFile {
+  public:
+    HostFile() = default;
+    explicit HostFile(int fd) : fd_(fd) {}
+    HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    HostFile& operator=(HostFile&& other) noexcept;
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+    ~HostFile() override;
+
+    // Opens with POSIX `flags` (mode 0666 less the umask when creating). Returns kOk or a DOS
+    // error number.
+    static int open(const std::filesystem::path& path, int flags, HostFile& out);
+
+    bool is_open() const { return fd_ >= 0; }
+    std::optional<size_t> read(std::span<std::byte> buffer) override;
+    size_t write(std::span<const std::byte> data) override;  // short when the host disk is full
+    std::optional<int64_t> seek(int64_t offset, int whence) override;
+    bool truncate_here() override;
+
+  private:
+    int fd_ = -1;
+};
+
+// The DOS error number for a host errno.
+int dos_error_from_errno(int error);
+
+}  // namespace pc::dos

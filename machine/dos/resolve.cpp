@@ -1,0 +1,95 @@
+#include "dos/resolve.h"
+
+#include "dos/names.h"
+
+namespace pc::dos {
+
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::vector<std::string_view> split(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || is_separator(path[i])) {
+            parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// Applies one directory part to `dir`; false for a part that cannot be a name.
+bool step(std::vector<std::string>& dir, std::string_view part) {
+    if (part.empty() || part == ".") return true;
+    if (part == "..") {
+        if (!dir.empty()) dir.pop_back();  // at the root, `..` stays there
+        return true;
+    }
+    auto name = to_short_name(part);
+    if (!name) return false;
+    dir.push_back(std::move(*name));
+    return true;
+}
+
+}  // namespace
+
+int locate(const DriveTable& drives, std::string_view path, Location& out) {
+    out = Location{};
+    out.drive = drives.current();
+    if (path.size() >= 2 && path[1] == ':') {
+        out.drive = DriveTable::index_of(path[0]);
+        path.remove_prefix(2);
+    }
+    const Drive* drive = drives.find(out.drive);
+    if (!drive) return kInvalidDrive;
+    if (path.empty() || !is_separator(path.front())) out.dir = drive->cwd;
+
+    std::vector<std::string_view> parts = split(path);
+    std::string_view last = parts.back();
+    parts.pop_back();
+    for (std::string_view part : parts) {
+        if (!step(out.dir, part)) return kPathNotFound;
+    }
+    if (last.empty() || last == "." || last == "..") {
+        step(out.dir, last);
+    } else {
+        out.leaf = std::string(last);
+    }
+    return kOk;
+}
+
+int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out) {
+    const Disk& disk = drive.disk();
+    out.path = disk.root();
+    for (size_t i = 0;; ++i) {
+        auto entries = disk.list(out.path);
+        if (!entries) return kPathNotFound;
+        out.entries = std::move(*entries);
+        if (i == parts.size()) return kOk;
+        auto entry = find_entry(out.entries, parts[i]);
+        if (!entry || !entry->is_directory()) return kPathNotFound;
+        out.path /= entry->host_name;
+    }
+}
+
+int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,
+                ResolvedDir& dir) {
+    if (int error = locate(drives, path, location)) return error;
+    return walk(*drives.find(location.drive), location.dir, dir);
+}
+
+int resolve_whole_dir(const DriveTable& drives, std::string_view path, Location& location,
+                      ResolvedDir& dir) {
+    if (int error = locate(drives, path, location)) return error;
+    if (!location.leaf.empty()) {
+        if (!step(location.dir, location.leaf)) return kPathNotFound;
+        location.leaf.clear();
+    }
+    return walk(*drives.find(location.drive), location.dir, dir);
+}
+
+}  // namespace pc::dos

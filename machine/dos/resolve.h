@@ -1,0 +1,46 @@
+// Resolving a DOS path: drive letter or the current drive, the drive's current directory,
+// `\` and `/`, `.` and `..` (which stop at the root), case-insensitive names, and the walk down
+// the directories of the inserted disk, never leaving its root.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/directory.h"
+#include "dos/drives.h"
+
+namespace pc::dos {
+
+// A path split into the directory it lies in and its last part.
+struct Location {
+    int drive = -1;
+    std::vector<std::string> dir;  // short names from the root down
+    std::string leaf;              // the last part as given; empty when the path ends at `dir`
+};
+
+// The directory of a location, found on the inserted disk.
+struct ResolvedDir {
+    std::filesystem::path path;  // the disk's own name for it (see disk.h)
+    std::vector<DirEntry> entries;
+};
+
+// Splits `path` (kOk, kInvalidDrive for a bad or unmounted drive, kPathNotFound for a bad name
+// before the last part).
+int locate(const DriveTable& drives, std::string_view path, Location& out);
+
+// Walks from the drive's root down `parts` (kOk, or kPathNotFound also for a directory that
+// cannot be read).
+int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out);
+
+// locate, then walk to the directory of the location.
+int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,
+                ResolvedDir& dir);
+
+// The drive, directory parts and disk directory that `path` names as a directory itself.
+int resolve_whole_dir(const DriveTable& drives, std::string_view path, Location& location,
+                      ResolvedDir& dir);
+
+}  // namespace pc::dos

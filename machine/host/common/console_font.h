@@ -1,0 +1,40 @@
+// The PC text font, read from a Linux console font (PSF1 or PSF2, gzip-compressed or not) and
+// put in code page 437 order through the font's own Unicode table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pc::host {
+
+inline constexpr const char* kDefaultConsoleFont = "/usr/share/consolefonts/default8x16.psf.gz";
+
+struct ConsoleFont {
+    static constexpr int kWidth = 8;
+    static constexpr int kMaxHeight = 32;
+
+    int height = 16;
+    // Glyph rows of each code page 437 character, bit 7 the leftmost dot.
+    std::array<std::array<uint8_t, kMaxHeight>, 256> glyphs{};
+    // Whether the font's own glyph order already was code page 437.
+    bool in_cp437_order = true;
+    // Characters the font has no glyph for (drawn blank).
+    std::vector<uint8_t> missing;
+
+    bool dot(uint8_t code, int x, int y) const {
+        return (glyphs[code][static_cast<size_t>(y)] >> (7 - x)) & 1;
+    }
+};
+
+// The font, or a one-line error.
+std::variant<ConsoleFont, std::string> load_console_font(
+    const std::filesystem::path& file = kDefaultConsoleFont);
+
+// Parses the bytes of an uncompressed PSF1 or PSF2 font.
+std::variant<ConsoleFont, std::string> parse_console_font(const std::vector<uint8_t>& bytes);
+
+}  // namespace pc::host

@@ -1,0 +1,85 @@
+#include "common/screen_image.h"
+
+#include "hw/ega.h"
+
+namespace pc::host {
+
+namespace {
+
+// Line-drawing characters C0h-DFh carry their eighth column into the gap column, so that
+// horizontal lines join up.
+constexpr bool extends_into_gap(uint8_t code) {
+    return code >= 0xC0 && code <= 0xDF;
+}
+
+// The cursor's scan lines are given for an 8-line cell by most programs; stretch them to the
+// font's height when they fit in 8 lines.
+struct CursorLines {
+    int first, last;
+};
+std::optional<CursorLines> cursor_lines(const VideoState& v, int height) {
+    if ((v.cursor_start & 0x20) || v.cursor_start > v.cursor_end) return std::nullopt;
+    if (v.cursor_end < 8) {
+        return CursorLines{v.cursor_start * height / 8, (v.cursor_end + 1) * height / 8 - 1};
+    }
+    return CursorLines{std::min<int>(v.cursor_start, height - 1),
+                       std::min<int>(v.cursor_end, height - 1)};
+}
+
+}  // namespace
+
+Image graphics_image(Machine& m) {
+    const Ega& ega = m.ega();
+    const auto& palette = m.video().palette;
+    Image image{kGraphicsWidth, kGraphicsHeight, {}};
+    image.pixels.reserve(kGraphicsWidth * kGraphicsHeight);
+    for (size_t y = 0; y < kGraphicsHeight; ++y) {
+        for (size_t x = 0; x < kGraphicsWidth; ++x) {
+            image.pixels.push_back(ega_rgb(palette[ega.pixel(x, y)]));
+        }
+    }
+    return image;
+}
+
+Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+    const VideoState& v = m.video();
+    const auto cells = m.text_cells();
+    const auto height = static_cast<size_t>(font.height);
+    Image image{kTextColumns * kCellWidth, kTextRows * height, {}};
+    image.pixels.resize(image.width * image.height);
+    const auto cursor = cursor_lines(v, font.height);
+    for (size_t row = 0; row < kTextRows; ++row) {
+        for (size_t col = 0; col < kTextColumns; ++col) {
+            const size_t at = (row * kTextColumns + col) * 2;
+            const uint8_t code = cells[at];
+            const uint8_t attribute = cells[at + 1];
+            // With blinking on, bit 7 blinks the character; with it off, it brightens the back.
+            const bool blinks = v.blink && (attribute & 0x80);
+            const uint8_t back_index = v.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+            const Rgb fore = ega_rgb(v.palette[attribute & 0x0F]);
+            const Rgb back = ega_rgb(v.palette[back_index]);
+            const bool glyph_shown = !blinks || phase.characters_on;
+            const bool cursor_here =
+                cursor && phase.cursor_on && row == v.cursor_y && col == v.cursor_x;
+            for (size_t y = 0; y < height; ++y) {
+                const auto line = static_cast<int>(y);
+                const bool cursor_line =
+                    cursor_here && line >= cursor->first && line <= cursor->last;
+                Rgb* out = &image.pixels[(row * height + y) * image.width + col * kCellWidth];
+                for (size_t x = 0; x < kCellWidth; ++x) {
+                    const int dot_x = x < 8 ? static_cast<int>(x) : extends_into_gap(code) ? 7 : -1;
+                    const bool dot = dot_x >= 0 && font.dot(code, dot_x, line);
+                    out[x] = (glyph_shown && dot) || cursor_line ? fore : back;
+                }
+            }
+        }
+    }
+    return image;
+}
+
+Image screen_image(Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+    if (m.video().mode == 0x10) return graphics_image(m);
+    return text_image(m, font, phase);
+}
+
+}  // namespace pc::host

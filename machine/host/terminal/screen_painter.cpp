@@ -1,0 +1,153 @@
+#include "terminal/screen_painter.h"
+
+#include <unistd.h>
+
+#include "common/cp437.h"
+#include "terminal/colour_map.h"
+#include "terminal/terminfo.h"
+
+// Last: term.h defines lower-case macros for every capability name.
+#include <curses.h>
+#include <term.h>
+
+namespace pc::host::term {
+
+namespace {
+
+void write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+ScreenPainter::ScreenPainter(PainterSetup setup) : setup_(std::move(setup)) {
+    pairs_.fill(-1);
+}
+
+bool ScreenPainter::terminal_fits() {
+    return LINES >= kScreenRows && COLS >= kScreenColumns;
+}
+
+void ScreenPainter::invalidate() {
+    showing_ = Showing::nothing;
+    last_status_.clear();
+    last_message_.clear();
+}
+
+std::string ScreenPainter::cursor_reset_sequence() const {
+    if (setup_.cursor_style_cap.empty()) return {};
+    // DECSCUSR 0: the terminal's own default shape (terminfo Se, where present, says the same).
+    const std::string se = terminfo_string("Se");
+    return se.empty() ? "\x1b[0 q" : se;
+}
+
+short ScreenPainter::pair_for(int fore, int back) {
+    const auto index = static_cast<size_t>(fore * 16 + back);
+    if (pairs_[index] < 0) {
+        const int pair = alloc_pair(fore, back);
+        pairs_[index] = static_cast<short>(pair < 0 ? 0 : pair);
+    }
+    return pairs_[index];
+}
+
+void ScreenPainter::show_message(Showing what, const std::string& line) {
+    if (showing_ == what && last_message_ == line) return;
+    showing_ = what;
+    last_message_ = line;
+    last_status_.clear();
+    wattrset(stdscr, A_NORMAL);
+    werase(stdscr);
+    const int width = static_cast<int>(line.size());
+    const int x = width < COLS ? (COLS - width) / 2 : 0;
+    mvwaddnstr(stdscr, LINES / 2, x, line.c_str(), COLS);
+    set_cursor(CursorShape::hidden);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void ScreenPainter::paint_cells(const Frame& frame) {
+    const bool full = showing_ != Showing::cells || frame.blink_mode != last_blink_mode_;
+    if (showing_ != Showing::cells) {
+        wattrset(stdscr, A_NORMAL);
+        werase(stdscr);
+    }
+    showing_ = Showing::cells;
+    last_blink_mode_ = frame.blink_mode;
+    for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+        const uint8_t ch = frame.cells[static_cast<size_t>(i) * 2];
+        const uint8_t attribute = frame.cells[static_cast<size_t>(i) * 2 + 1];
+        const auto word = static_cast<uint16_t>(ch | attribute << 8);
+        if (!full && last_[static_cast<size_t>(i)] == word) continue;
+        last_[static_cast<size_t>(i)] = word;
+
+        const CellStyle style = style_for(attribute, frame.blink_mode, setup_.colours);
+        attr_t attrs = A_NORMAL;
+        short pair = 0;
+        if (setup_.colours >= 8) {
+            pair = pair_for(style.fore, style.back);
+            if (style.bold) attrs |= A_BOLD;
+            if (style.reverse) attrs |= A_REVERSE;
+        } else {
+            // No colours at all: keep light-on-dark versus dark-on-light, and brightness.
+            if ((attribute & 0x70) != 0 && (attribute & 0x07) == 0) attrs |= A_REVERSE;
+            if (attribute & 0x08) attrs |= A_BOLD;
+        }
+        if (style.blink) attrs |= A_BLINK;
+        wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, glyph, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, i / kScreenColumns, i % kScreenColumns, &cell);
+    }
+}
+
+void ScreenPainter::paint_status(const std::string& status) {
+    if (LINES <= kScreenRows || status.empty() || status == last_status_) return;
+    last_status_ = status;
+    wattrset(stdscr, A_REVERSE);
+    mvwaddnstr(stdscr, kScreenRows, 0, status.c_str(), COLS);
+    wclrtoeol(stdscr);
+    wattrset(stdscr, A_NORMAL);
+}
+
+void ScreenPainter::set_cursor(CursorShape shape) {
+    if (cursor_known_ && shape == cursor_) return;
+    cursor_known_ = true;
+    cursor_ = shape;
+    if (shape == CursorShape::hidden || setup_.cursor_style_cap.empty()) {
+        curs_set(curs_set_level(shape));
+        return;
+    }
+    curs_set(1);
+    // Sent after ncurses has flushed its own output (paint ends with doupdate before this runs
+    // again), so the sequences never interleave.
+    doupdate();
+    const char* sequence = tiparm(setup_.cursor_style_cap.c_str(), decscusr_parameter(shape));
+    if (sequence != nullptr) write_all(setup_.out_fd, sequence);
+}
+
+void ScreenPainter::paint(const Frame& frame) {
+    if (!terminal_fits()) {
+        show_message(Showing::too_small, "Needs 80 x 25, this terminal is " + std::to_string(COLS) +
+                                             " x " + std::to_string(LINES) + ": please enlarge it");
+        return;
+    }
+    if (frame.graphics) {
+        show_message(Showing::graphics, setup_.program_name +
+                                            " is in graphics mode, which a terminal cannot "
+                                            "show: run it with --display window.");
+        return;
+    }
+    paint_cells(frame);
+    paint_status(frame.status);
+    wmove(stdscr, frame.cursor_y, frame.cursor_x);
+    wnoutrefresh(stdscr);
+    doupdate();
+    set_cursor(frame.cursor);
+}
+
+}  // namespace pc::host::term

@@ -1,0 +1,88 @@
+#include "terminal/terminal_restore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+
+namespace pc::host::term {
+
+namespace {
+
+struct RestoreData {
+    int fd = -1;
+    termios modes{};
+    bool have_modes = false;
+    std::array<char, 512> leave{};
+    size_t leave_size = 0;
+};
+
+// Read by the signal handler; written only while no handler is installed.
+RestoreData g_restore;
+volatile std::sig_atomic_t g_armed = 0;
+
+void write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void restore_terminal() {
+    write_all(g_restore.fd, g_restore.leave.data(), g_restore.leave_size);
+    if (g_restore.have_modes) ::tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
+}
+
+extern "C" void on_terminating_signal(int sig) {
+    if (g_armed) {
+        g_armed = 0;
+        restore_terminal();
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+}  // namespace
+
+TerminalRestore::TerminalRestore(int fd) {
+    g_restore.fd = fd;
+    g_restore.have_modes = ::tcgetattr(fd, &g_restore.modes) == 0;
+    g_restore.leave_size = 0;
+}
+
+TerminalRestore::~TerminalRestore() {
+    disarm();
+}
+
+void TerminalRestore::arm(std::string_view leave) {
+    disarm();
+    g_restore.leave_size = std::min(leave.size(), g_restore.leave.size());
+    std::memcpy(g_restore.leave.data(), leave.data(), g_restore.leave_size);
+    g_armed = 1;
+    struct sigaction action {};
+    action.sa_handler = on_terminating_signal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    armed_ = true;
+}
+
+void TerminalRestore::disarm() {
+    if (!armed_) return;
+    g_armed = 0;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    armed_ = false;
+}
+
+void TerminalRestore::restore_now() const {
+    restore_terminal();
+}
+
+}  // namespace pc::host::term

@@ -1,0 +1,12 @@
+// String capabilities of the current terminal (term.h is kept out of other files: it defines a
+// lower-case macro for every capability name, `tone` and `lines` among them).
+#pragma once
+
+#include <string>
+
+namespace pc::host::term {
+
+// The capability's value, or empty when the terminal does not have it.
+std::string terminfo_string(const char* name);
+
+}  // namespace pc::host::term

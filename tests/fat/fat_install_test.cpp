@@ -1,0 +1,187 @@
+// The installer run by the launcher over a disk set given as images and as directories: the same
+// disks give the same installed tree byte for byte; a damaged file stops it as a failed read
+// does; an image that is no FAT volume stops the launcher with one line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dos/fat_image.h"
+#include "fat/fat_tools.h"
+#include "instt/installer.h"
+#include "launcher/launcher.h"
+
+namespace pc::dos::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Relative path ("DATA/LEVEL1.DAT"; directories end in "/") to contents.
+using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+Tree read_tree(const fs::path& root) {
+    Tree tree;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).generic_string();
+        if (e.is_directory()) {
+            tree[rel + "/"] = {};
+        } else {
+            tree[rel] = read_host_file(e.path());
+        }
+    }
+    return tree;
+}
+
+std::vector<uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+class InstallFromImages : public FatTools {
+  protected:
+    void SetUp() override {
+        FatTools::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        disk1_ = {
+            {"DISK.DSK", bytes_of("Fat Test Game\r\n1\r\n2\r\n")},
+            {"README.TXT", bytes_of("Run GAME.EXE.\r\n")},
+            {"VERSION.TXT", bytes_of("disk 1\r\n")},
+            {"GAME.EXE", pattern(9000, 3)},  // two whole copy blocks and a rest
+            {"LOCKED.TXT", bytes_of("read only on the disk\r\n")},
+            {"DATA/", {}},
+            {"DATA/LEVEL1.DAT", pattern(4097, 4)},
+            {"DATA/EMPTY.DAT", {}},
+            {"DATA/MAPS/", {}},
+            {"DATA/MAPS/MAP1.MAP", bytes_of("map one\r\n")},
+            {"SAVE/", {}},
+        };
+        disk2_ = {
+            {"DISK.DSK", bytes_of("Fat Test Game\r\n2\r\n")},
+            {"VERSION.TXT", bytes_of("disk 2, replaces disk 1's\r\n")},
+            {"DATA/", {}},
+            {"DATA/LEVEL2.DAT", pattern(20000, 5)},
+            {"MUSIC/", {}},
+            {"MUSIC/TITLE.MUS", bytes_of("music\r\n")},
+        };
+    }
+
+    // The disk as a host directory (LOCKED.TXT not writable) and as an image of the given size.
+    fs::path as_directory(const Tree& disk, const std::string& name) const {
+        const fs::path root = path(name);
+        fs::create_directories(root);
+        for (const auto& [rel, content] : disk) {
+            if (rel.ends_with('/')) {
+                fs::create_directories(root / rel);
+            } else {
+                write_host_file(root / rel, content);
+            }
+        }
+        if (disk.contains("LOCKED.TXT")) {
+            fs::permissions(
+                root / "LOCKED.TXT",
+                fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+        }
+        return root;
+    }
+    fs::path as_image(const Tree& disk, const std::string& name, int kilobytes,
+                      std::string_view options = "") const {
+        const fs::path image = make_image(name, kilobytes, options);
+        for (const auto& [rel, content] : disk) {  // a directory sorts before what is in it
+            if (rel.ends_with('/')) {
+                mkdir(image, "/" + rel.substr(0, rel.size() - 1));
+            } else {
+                put(image, "/" + rel, content);
+            }
+        }
+        if (disk.contains("LOCKED.TXT")) attrib(image, "+r", "/LOCKED.TXT");
+        return image;
+    }
+
+    // Runs the installer with drive A on `disks` and C on a new directory `target`, accepting
+    // every default and inserting the second disk when asked. The exit code.
+    int install(const std::vector<fs::path>& disks, const std::string& target) {
+        fs::create_directories(path(target));
+        const fs::path script = path("keys.txt");
+        write_host_file(script, bytes_of("press Enter\npress Enter\npress Enter\ntype \"y\"\n"
+                                         "swap A\npress Enter\n"));
+        std::string a = "A=";
+        for (const fs::path& disk : disks) a += (a.size() > 2 ? "," : "") + disk.string();
+        return launch(
+            {"--keys", script.string(), "--mount", a, "--mount", "C=" + path(target).string()});
+    }
+
+    int launch(std::vector<std::string> args) {
+        args.insert(args.begin(), "install");
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int code = pc::host::launch(
+            static_cast<int>(argv.size()), argv.data(),
+            {"install", "the installer", instt::main, pc::host::Display::terminal});
+        stdout_ = ::testing::internal::GetCapturedStdout();
+        stderr_ = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    Tree disk1_, disk2_;
+    std::string stdout_, stderr_;
+};
+
+TEST_F(InstallFromImages, GivesTheSameTreeAsTheSameDisksAsDirectories) {
+    ASSERT_EQ(install({as_directory(disk1_, "dir1"), as_directory(disk2_, "dir2")}, "hd_dirs"), 0)
+        << stdout_ << stderr_;
+    EXPECT_NE(stdout_.find("Install OK !!"), std::string::npos) << stdout_;
+    // A FAT12 floppy and a small FAT16 volume.
+    ASSERT_EQ(install({as_image(disk1_, "disk1.img", 1440),
+                       as_image(disk2_, "disk2.img", 16384, "-F 16")},
+                      "hd_images"),
+              0)
+        << stdout_ << stderr_;
+    EXPECT_NE(stdout_.find("Install OK !!"), std::string::npos) << stdout_;
+
+    Tree expected;  // both disks merged, the second replacing what it shares
+    for (const Tree* disk : {&disk1_, &disk2_}) {
+        for (const auto& [rel, content] : *disk) expected["VELK/" + rel] = content;
+    }
+    expected["VELK/"] = {};
+    EXPECT_EQ(read_tree(path("hd_dirs")), expected);
+    EXPECT_EQ(read_tree(path("hd_images")), read_tree(path("hd_dirs")));
+}
+
+TEST_F(InstallFromImages, DamagedFileOnAnImageStopsWithAReadError) {
+    const fs::path image = as_image(disk1_, "disk1.img", 1440);
+    const auto probe = FatImage::open(image);
+    ASSERT_TRUE(std::holds_alternative<FatImage>(probe));
+    const FatImage& sound = std::get<FatImage>(probe);
+    const auto game = sound.find({"GAME.EXE"});
+    ASSERT_TRUE(game.has_value());
+    auto bytes = read_host_file(image);
+    set_fat_entry(bytes, sound.geometry(), game->first_cluster + 2u, game->first_cluster);
+    write_host_file(image, bytes);
+
+    EXPECT_EQ(install({image, as_image(disk2_, "disk2.img", 1440)}, "hd"), 1);
+    EXPECT_NE(stdout_.find("Read data error !"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("Install error !!"), std::string::npos) << stdout_;
+}
+
+TEST_F(InstallFromImages, ImageThatIsNoVolumeStopsTheLauncherWithOneLine) {
+    const fs::path image = as_image(disk1_, "disk1.img", 1440);
+    auto bytes = read_host_file(image);
+    bytes[11] = 0;  // bytes per sector 0
+    bytes[12] = 0;
+    write_host_file(image, bytes);
+
+    EXPECT_EQ(install({as_directory(disk1_, "dir1"), image}, "hd"), pc::host::kExitBadUsage);
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
+    EXPECT_NE(stderr_.find(image.string() + ": not a FAT12/FAT16 disk image: bytes per sector 0"),
+              std::string::npos)
+        << stderr_;
+    EXPECT_TRUE(fs::is_empty(path("hd")));
+}
+
+}  // namespace
+}  // namespace pc::dos::test

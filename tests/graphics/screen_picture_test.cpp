@@ -1,0 +1,244 @@
+// Pictures of the screen: the console font in code page 437 order, the palette's colours, and
+// the PNG files of both modes read back with libpng.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "common/console_font.h"
+#include "common/cp437.h"
+#include "common/dumps.h"
+#include "common/screen_image.h"
+#include "core/machine.h"
+#include "hw/ega.h"
+#include "hw/ega_palette.h"
+
+namespace pc::host {
+namespace {
+
+TEST(EgaPalette, SixBitValuesToColours) {
+    struct Case {
+        uint8_t value;
+        Rgb rgb;
+    };
+    constexpr Case cases[] = {
+        {0x00, {0x00, 0x00, 0x00}}, {0x01, {0x00, 0x00, 0xAA}}, {0x14, {0xAA, 0x55, 0x00}},
+        {0x07, {0xAA, 0xAA, 0xAA}}, {0x38, {0x55, 0x55, 0x55}}, {0x24, {0xFF, 0x00, 0x00}},
+        {0x36, {0xFF, 0xFF, 0x00}}, {0x3F, {0xFF, 0xFF, 0xFF}}, {0x20, {0x55, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.value));
+        EXPECT_EQ(ega_rgb(c.value), c.rgb);
+    }
+}
+
+ConsoleFont default_font() {
+    auto font = load_console_font();
+    if (auto* error = std::get_if<std::string>(&font)) ADD_FAILURE() << *error;
+    return std::get<ConsoleFont>(font);
+}
+
+TEST(ConsoleFontFile, SystemFontCoversCodePage437) {
+    const ConsoleFont font = default_font();
+    EXPECT_EQ(font.height, 16);
+    EXPECT_TRUE(font.missing.empty());
+    for (int row = 0; row < 16; ++row)
+        EXPECT_EQ(font.glyphs[0xDB][row], 0xFF) << row;  // full block
+    const auto lit = [&font](uint8_t code) {
+        int dots = 0;
+        for (int y = 0; y < font.height; ++y) {
+            for (int x = 0; x < 8; ++x) dots += font.dot(code, x, y);
+        }
+        return dots;
+    };
+    EXPECT_EQ(lit(0x00), 0);
+    EXPECT_EQ(lit(0x20), 0);
+    EXPECT_GT(lit('A'), 10);
+    EXPECT_GT(lit(0x01), 10);  // the smiley, not a control code's blank
+    // Lower half block: dark at the top, solid at the bottom.
+    EXPECT_EQ(font.glyphs[0xDC][0], 0x00);
+    EXPECT_EQ(font.glyphs[0xDC][static_cast<size_t>(font.height - 1)], 0xFF);
+}
+
+// A PSF2 font whose glyphs are stored in reverse order, with a Unicode table that says so.
+std::vector<uint8_t> reversed_psf2() {
+    std::vector<uint8_t> b;
+    const auto word = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    word(0x864AB572);
+    word(0);    // version
+    word(32);   // header size
+    word(1);    // has a Unicode table
+    word(256);  // glyphs
+    word(2);    // bytes per glyph
+    word(2);    // height
+    word(8);    // width
+    for (int g = 0; g < 256; ++g) {
+        b.push_back(static_cast<uint8_t>(255 - g));  // row 0 names the code it shows
+        b.push_back(0);
+    }
+    for (int g = 0; g < 256; ++g) {
+        std::string utf8;
+        append_utf8(utf8, cp437_to_unicode(static_cast<uint8_t>(255 - g)));
+        b.insert(b.end(), utf8.begin(), utf8.end());
+        b.push_back(0xFF);
+    }
+    return b;
+}
+
+TEST(ConsoleFontFile, GlyphsArePutInCodePageOrderByTheUnicodeTable) {
+    auto parsed = parse_console_font(reversed_psf2());
+    ASSERT_TRUE(std::holds_alternative<ConsoleFont>(parsed)) << std::get<std::string>(parsed);
+    const ConsoleFont& font = std::get<ConsoleFont>(parsed);
+    EXPECT_FALSE(font.in_cp437_order);
+    // 00h and 20h both show a space: both get the glyph that the table gives to U+0020.
+    EXPECT_EQ(font.glyphs[0x00][0], 0x20);
+    for (int code = 1; code < 256; ++code) EXPECT_EQ(font.glyphs[code][0], code) << code;
+}
+
+TEST(ConsoleFontFile, BadFilesGiveAnError) {
+    for (const auto& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3, 4, 5},
+                              std::vector<uint8_t>{0x36, 0x04, 0x00, 0x10, 0x00}}) {
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse_console_font(bytes)));
+    }
+    EXPECT_TRUE(std::holds_alternative<std::string>(load_console_font("/nonexistent/font.psf")));
+}
+
+TEST(TextPicture, CellsBlinkAndCursor) {
+    Machine m;
+    const ConsoleFont font = default_font();
+    auto cells = m.text_cells();
+    cells[0] = 0xDB;  // full block, white on blue, blinking
+    cells[1] = 0x9F;
+    cells[2] = 0xC4;  // horizontal line: runs into the gap column
+    cells[3] = 0x0E;
+    m.video().cursor_x = 5;
+    m.video().cursor_y = 0;
+    const Rgb white{0xFF, 0xFF, 0xFF}, blue{0x00, 0x00, 0xAA}, yellow{0xFF, 0xFF, 0x55};
+    const Rgb grey{0xAA, 0xAA, 0xAA}, black{0, 0, 0};
+
+    Image on = text_image(m, font, BlinkPhase{true, true});
+    ASSERT_EQ(on.width, 720u);
+    ASSERT_EQ(on.height, 400u);
+    const auto px = [](const Image& i, size_t x, size_t y) { return i.pixels[y * i.width + x]; };
+    EXPECT_EQ(px(on, 0, 0), white);
+    EXPECT_EQ(px(on, 8, 15), white);  // the gap column of a block character
+    Image off = text_image(m, font, BlinkPhase{false, false});
+    EXPECT_EQ(px(off, 0, 0), blue);
+    size_t line_row = 0;
+    for (size_t y = 0; y < 16; ++y) {
+        if (px(on, 9 + 4, y) == yellow) line_row = y;
+    }
+    ASSERT_NE(line_row, 0u);
+    EXPECT_EQ(px(on, 9 + 8, line_row), yellow);
+    // The cursor: an underline at the bottom of cell 5 in the "on" half only.
+    EXPECT_EQ(px(on, 5 * 9 + 3, 15), grey);
+    EXPECT_EQ(px(off, 5 * 9 + 3, 15), black);
+    // Blink off: bit 7 is a bright background and nothing blinks.
+    m.video().blink = false;
+    off = text_image(m, font, BlinkPhase{false, false});
+    EXPECT_EQ(px(off, 0, 0), white);
+    cells[0] = ' ';
+    EXPECT_EQ(px(text_image(m, font, {}), 0, 0), (Rgb{0x55, 0x55, 0xFF}));
+}
+
+class PngDump : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gfx_png_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Decodes a PNG file to RGB with libpng.
+    Image read_png(const std::filesystem::path& file) {
+        png_image png;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        Image image;
+        if (!png_image_begin_read_from_file(&png, file.c_str())) {
+            ADD_FAILURE() << png.message;
+            return image;
+        }
+        png.format = PNG_FORMAT_RGB;
+        image.width = png.width;
+        image.height = png.height;
+        image.pixels.resize(image.width * image.height);
+        if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+            ADD_FAILURE() << png.message;
+        }
+        return image;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(PngDump, GraphicsModeThroughThePalette) {
+    Machine m;
+    Regs r;
+    r.ax = 0x0010;
+    m.int86(0x10, r);
+    // Palette register 5 gets bright red; the border byte comes last.
+    constexpr uint16_t kTable = 0x100;
+    const uint16_t seg = m.psp_segment();
+    for (uint16_t i = 0; i < 17; ++i) m.memory().write8(linear(seg, kTable + i), 0);
+    m.memory().write8(linear(seg, kTable + 5), 0x24);
+    r.ax = 0x1002;
+    r.es = seg;
+    r.dx = kTable;
+    m.int86(0x10, r);
+    // Colour 5 (planes 0 and 2) in the top-left dot and the bottom-right byte.
+    m.out16(0x3C4, 0x0502);
+    m.memory().write8(0xA0000, 0x80);
+    m.memory().write8(0xA0000 + 27999, 0xFF);
+
+    const auto file = dir_ / "screen.png";
+    ASSERT_FALSE(dump_png(m, file).has_value());
+    const Image image = read_png(file);
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 350u);
+    const Rgb red{0xFF, 0, 0}, black{0, 0, 0};
+    EXPECT_EQ(image.pixels[0], red);
+    EXPECT_EQ(image.pixels[1], black);
+    EXPECT_EQ(image.pixels[349 * 640 + 632], red);
+    EXPECT_EQ(image.pixels[349 * 640 + 639], red);
+    EXPECT_EQ(image.pixels[349 * 640 + 631], black);
+}
+
+TEST_F(PngDump, TextModeWithTheConsoleFont) {
+    Machine m;
+    m.text_cells()[0] = 'A';
+    m.text_cells()[1] = 0x1E;  // yellow on blue
+    const auto file = dir_ / "text.png";
+    ASSERT_FALSE(dump_screen(m, file).has_value());
+    const Image image = read_png(file);
+    ASSERT_EQ(image.width, 720u);
+    ASSERT_EQ(image.height, 400u);
+    int yellow = 0, blue = 0;
+    for (size_t y = 0; y < 16; ++y) {
+        for (size_t x = 0; x < 9; ++x) {
+            const Rgb p = image.pixels[y * 720 + x];
+            yellow += p == Rgb{0xFF, 0xFF, 0x55};
+            blue += p == Rgb{0x00, 0x00, 0xAA};
+        }
+    }
+    EXPECT_GT(yellow, 10);
+    EXPECT_EQ(yellow + blue, 9 * 16);
+}
+
+TEST_F(PngDump, UnwritablePlaceGivesAnError) {
+    Machine m;
+    const auto error = dump_png(m, dir_ / "no" / "such" / "dir.png");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("dir.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc::host

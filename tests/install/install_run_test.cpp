@@ -1,0 +1,288 @@
+// Whole runs of the installer on the headless front-end: key scripts over the sample disk set
+// (a `swap A` line inserts the next disk), checked by the installed tree, the closing line, the
+// exit code, the screen and the speaker.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/dumps.h"
+#include "core/machine.h"
+#include "disk_fixture.h"
+#include "instt/installer.h"
+
+namespace install_test {
+namespace {
+
+std::filesystem::path sample_disk(const char* name) {
+    const char* build = std::getenv("PC_BUILD_DIR");
+    return std::filesystem::path(build ? build : ".") / "examples" / "disks" / name;
+}
+
+class InstallRun : public DiskTest {
+  protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        ASSERT_TRUE(std::filesystem::exists(sample_disk("DISK1") / "DISK.DSK"))
+            << "the sample disk set is made by the build (target sample_disks)";
+        mount('C', {"hd"});
+    }
+    void mount_sample_set() {
+        mount_host('A', {sample_disk("DISK1"), sample_disk("DISK2")});
+        m_.dos().setdisk(0);
+    }
+    // Runs the installer to its end with `script` as the keyboard; the exit code.
+    int run(const std::string& script) {
+        keys(script);
+        try {
+            return m_.run(instt::main);
+        } catch (const pc::MachineStop& stop) {
+            ADD_FAILURE() << "stopped: " << stop.reason;
+            return stop.code;
+        }
+    }
+    std::string snap_text(const std::string& name) const { return read_host(path(name)); }
+    // A script line that dumps the screen as text into the test's directory.
+    std::string snap(const std::string& name) const { return "snap " + path(name).string() + "\n"; }
+    // Both disks merged as the installer should leave them: disk 2 replaces what it shares.
+    static Tree merged_sample_set() {
+        Tree expected = read_tree(sample_disk("DISK1"));
+        for (const auto& [rel, contents] : read_tree(sample_disk("DISK2")))
+            expected[rel] = contents;
+        return expected;
+    }
+    // The characters of row y (1-based) of a .bin screen dump (character, attribute a cell).
+    static std::string dump_row(const std::string& dump, int y) {
+        std::string row;
+        for (size_t x = 0; x < 80; ++x) row += dump[((static_cast<size_t>(y) - 1) * 80 + x) * 2];
+        return row;
+    }
+};
+
+constexpr const char* kAcceptDefaults = "press Enter\npress Enter\npress Enter\n";
+
+TEST_F(InstallRun, TwoDisksInstallByteForByte) {
+    mount_sample_set();
+    const int code = run(std::string(kAcceptDefaults) + "type \"y\"\n" + snap("prompt.bin") +
+                         "swap A\npress Enter\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(stdout_text(), "Install OK !!\r\n");
+    EXPECT_EQ(read_tree(path("hd/VELK")), merged_sample_set());
+    EXPECT_EQ(read_tree(path("hd/VELK")).at("VERSION.TXT"),
+              read_host(sample_disk("DISK2") / "VERSION.TXT"));
+    // Left on the target drive, in the target directory.
+    EXPECT_EQ(m_.dos().getdisk(), 2);
+    EXPECT_EQ(m_.dos().getcwd('C'), "\\VELK");
+    // The exit handler: screen cleared, blinking back on, the underline cursor.
+    EXPECT_EQ(cell(1, 1).ch, ' ');
+    EXPECT_EQ(cell(40, 13).ch, ' ');
+    EXPECT_TRUE(m_.video().blink);
+    EXPECT_EQ(m_.video().cursor_start, 14);
+    EXPECT_EQ(m_.video().cursor_end, 15);
+    EXPECT_TRUE(m_.tones().empty());
+    EXPECT_EQ(pc::host::screen_text(m_).find_first_not_of(" \n"), std::string::npos);
+
+    const std::string prompt = snap_text("prompt.bin");
+    EXPECT_NE(dump_row(prompt, 15).find("      Please insert DISK 2        "), std::string::npos)
+        << prompt;
+    EXPECT_NE(dump_row(prompt, 16).find(" press any key to be continue ... "), std::string::npos);
+}
+
+TEST_F(InstallRun, ScreenOfTheDialogAtConfirmation) {
+    mount_sample_set();
+    run(std::string(kAcceptDefaults) + snap("confirm.bin") + "press Esc\n");
+    const std::string screen = snap_text("confirm.bin");
+    const std::string banner_start = " Install Program V1.0 ";
+    EXPECT_EQ(dump_row(screen, 3).substr(3, banner_start.size()), banner_start);
+    EXPECT_EQ(dump_row(screen, 8).substr(26, 16), "Velk Sample Game");
+    EXPECT_EQ(dump_row(screen, 13).substr(7, 15), " Source Drive: ");
+    EXPECT_EQ(dump_row(screen, 17).substr(7, 11), " Target Dir");
+    EXPECT_EQ(dump_row(screen, 14).substr(8, 2), "A:");
+    EXPECT_EQ(dump_row(screen, 18).substr(8, 7), "C:\\VELK");
+    EXPECT_NE(dump_row(screen, 15).find(" Hit <Y> to begin installation or "), std::string::npos);
+    EXPECT_NE(dump_row(screen, 16).find(" Hit <N> to change drive/director or "),
+              std::string::npos);
+    EXPECT_NE(dump_row(screen, 17).find(" Hit <ESC> quit install program. "), std::string::npos);
+}
+
+TEST_F(InstallRun, WrongDiskSoundsTheToneAndAsksAgain) {
+    mount_sample_set();
+    // The first answer to the prompt leaves disk 1 in the drive.
+    const int code =
+        run(std::string(kAcceptDefaults) + "type \"y\"\npress Enter\nswap A\npress Enter\n");
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(m_.tones().size(), 1u);
+    EXPECT_EQ(m_.tones()[0].hz, 800u);
+    EXPECT_EQ(m_.tones()[0].ms, 500u);
+    EXPECT_EQ(read_tree(path("hd/VELK")), merged_sample_set());
+}
+
+// A function key gives getch a zero and then its scan code: the zero answers the prompt, and the
+// scan code, still pending, answers the prompt shown again after the wrong disk.
+TEST_F(InstallRun, ExtendedKeyAtThePromptAnswersItTwice) {
+    mount_sample_set();
+    const int code =
+        run(std::string(kAcceptDefaults) + "type \"y\"\npress F1\nwait 2s\nswap A\npress Enter\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_.tones().size(), 2u);
+}
+
+// F8's scan code is the code of B, Shift+F6's that of Y.
+TEST_F(InstallRun, ScanCodesOfFunctionKeysActAsLetters) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/F", "f");
+    mount('A', {"start"});
+    file("start/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    mount('B', {"one"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run("press F8\npress Enter\npress Enter\npress Enter\npress Shift+F6\n"), 0);
+    EXPECT_EQ(read_host(path("hd/VELK/F")), "f");
+}
+
+TEST_F(InstallRun, MissingSourceDriveIsAnErrorNotAnEmptyDisk) {
+    mount_sample_set();
+    EXPECT_EQ(run("type \"d\"\npress Enter\npress Enter\npress Enter\ntype \"y\"\n"), 1);
+    EXPECT_EQ(stdout_text(), "Can't read <D:> directory!\r\nInstall error !!\r\n");
+}
+
+TEST_F(InstallRun, EscAtTheConfirmationQuits) {
+    mount_sample_set();
+    EXPECT_EQ(run(std::string(kAcceptDefaults) + "press Esc\n"), 1);
+    EXPECT_EQ(stdout_text(), "Quit install !\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path("hd/VELK")));
+    EXPECT_EQ(m_.video().cursor_start, 14);
+}
+
+TEST_F(InstallRun, NoIdentityFileEndsAtOnceWithAllWindowsReleased) {
+    mount('A', {"blank"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run(""), 1);
+    EXPECT_EQ(stdout_text(), "Install label error !\r\n");
+    EXPECT_TRUE(m_.video().blink);
+}
+
+TEST_F(InstallRun, NextDiskWithoutIdentityFileEnds) {
+    std::filesystem::create_directories(path("blank"));
+    mount_host('A', {sample_disk("DISK1"), path("blank")});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\nswap A\npress Enter\n"), 1);
+    EXPECT_EQ(stdout_text(), "Install label error !\r\n");
+    EXPECT_EQ(read_tree(path("hd/VELK")), read_tree(sample_disk("DISK1")));
+}
+
+TEST_F(InstallRun, OtherProductIsAWrongDisk) {
+    file("other/DISK.DSK", "Velk sample game\r\n2\r\n");  // differs in case only
+    mount_host('A', {sample_disk("DISK1"), path("other"), sample_disk("DISK2")});
+    m_.dos().setdisk(0);
+    const int code = run(std::string(kAcceptDefaults) +
+                         "type \"y\"\nswap A\npress Enter\nswap A\npress Enter\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(m_.tones().size(), 1u);
+}
+
+TEST_F(InstallRun, OneDiskSetNeedsNoPrompt) {
+    file("one/DISK.DSK", "Tiny\r\n65537\r\n1\r\n");  // 65537 counts as 1
+    file("one/GAME/RUN.EXE", "run");
+    mount('A', {"one"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\n"), 0);
+    const Tree expected{
+        {"DISK.DSK", "Tiny\r\n65537\r\n1\r\n"}, {"GAME/", ""}, {"GAME/RUN.EXE", "run"}};
+    EXPECT_EQ(read_tree(path("hd/VELK")), expected);
+}
+
+TEST_F(InstallRun, ChosenDrivesAndDirectory) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/F", "f");
+    mount('B', {"one"});
+    mount('D', {"d"});
+    mount('A', {"start"});
+    file("start/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    m_.dos().setdisk(0);
+    // b for the source, d for the target, GAMES for the directory; lower case works.
+    EXPECT_EQ(run("type \"b\"\npress Enter\ntype \"d\"\npress Enter\ntype \"games\"\n"
+                  "press Enter\ntype \"y\"\n"),
+              0);
+    EXPECT_EQ(read_host(path("d/GAMES/F")), "f");
+    EXPECT_EQ(m_.dos().getdisk(), 3);
+    EXPECT_EQ(m_.dos().getcwd('D'), "\\GAMES");
+}
+
+TEST_F(InstallRun, NStartsAnotherPassFromTheDefaults) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/F", "f");
+    mount('A', {"one"});
+    mount('D', {"d"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run("press Enter\ntype \"d\"\npress Enter\ntype \"other\"\npress Enter\n"
+                  "type \"n\"\n" +
+                  std::string(kAcceptDefaults) + "type \"y\"\n"),
+              0);
+    EXPECT_EQ(read_host(path("hd/VELK/F")), "f");
+    EXPECT_FALSE(std::filesystem::exists(path("d/OTHER")));
+}
+
+TEST_F(InstallRun, EscInTheEntryKeepsVelk) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    mount('A', {"one"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run("press Enter\npress Enter\ntype \"xyz\"\npress Esc\ntype \"y\"\n"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path("hd/VELK")));
+}
+
+TEST_F(InstallRun, FailedCopyEndsWithInstallError) {
+    mount_sample_set();
+    // Target drive E is not there.
+    EXPECT_EQ(run("press Enter\ntype \"e\"\npress Enter\npress Enter\ntype \"y\"\n"), 1);
+    EXPECT_EQ(stdout_text(), "Can't create E:\\VELK directory!\r\nInstall error !!\r\n");
+}
+
+TEST_F(InstallRun, FailedWriteNeverEndsWithInstallOk) {
+    mount_sample_set();
+    mount('C', {"hd"}, /*read_only=*/true);
+    EXPECT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\n"), 1);
+    // The first entry of the disk's root fails, whether a file or a directory comes first.
+    const std::string out = stdout_text();
+    EXPECT_TRUE(out.starts_with("File open error !\r\n") ||
+                out.starts_with("Can't create <C:\\VELK\\"))
+        << out;
+    EXPECT_TRUE(out.ends_with("Install error !!\r\n")) << out;
+    EXPECT_EQ(out.find("Install OK"), std::string::npos) << out;
+}
+
+TEST_F(InstallRun, TargetOnTheSourceDriveIsNotCopiedIntoItself) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/DATA/F", "f");
+    mount('C', {"one"});
+    m_.dos().setdisk(2);
+    EXPECT_EQ(run("type \"c\"\npress Enter\npress Enter\npress Enter\ntype \"y\"\n"), 0);
+    const Tree expected{{"DISK.DSK", "Tiny\r\n1\r\n1\r\n"}, {"DATA/", ""}, {"DATA/F", "f"}};
+    EXPECT_EQ(read_tree(path("one/VELK")), expected);
+}
+
+TEST_F(InstallRun, ColoursOfTheDesktopAndTheShadowOverTwoPasses) {
+    mount_sample_set();
+    run(std::string(kAcceptDefaults) + snap("pass1.bin") + "type \"n\"\n" +
+        std::string(kAcceptDefaults) + snap("pass2.bin") + "press Esc\n");
+    const std::string pass1 = snap_text("pass1.bin");
+    const std::string pass2 = snap_text("pass2.bin");
+    ASSERT_EQ(pass1.size(), 4000u);
+    ASSERT_EQ(pass2.size(), 4000u);
+    auto at = [](const std::string& dump, int x, int y) {
+        const size_t i = (static_cast<size_t>(y - 1) * 80 + static_cast<size_t>(x - 1)) * 2;
+        return Cell{static_cast<uint8_t>(dump[i]), static_cast<uint8_t>(dump[i + 1])};
+    };
+    EXPECT_EQ(at(pass1, 1, 1), (Cell{177, 0xF0}));  // desktop: black on bright white
+    // WinDriver's right shadow band (columns 75-76): darker with each pass.
+    EXPECT_EQ(at(pass1, 75, 14), (Cell{177, 0x70}));
+    EXPECT_EQ(at(pass2, 75, 14), (Cell{177, 0x07}));
+    EXPECT_EQ(at(pass1, 9, 14), (Cell{'A', 0x1A}));   // source letter
+    EXPECT_EQ(at(pass1, 11, 14), (Cell{176, 0x90}));  // the field's light shade
+    EXPECT_EQ(at(pass1, 27, 8), (Cell{'V', 0x1E}));   // product name
+    EXPECT_EQ(at(pass1, 21, 15).attr, 0x1F);          // confirmation line
+}
+
+}  // namespace
+}  // namespace install_test

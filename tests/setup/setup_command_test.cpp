@@ -1,0 +1,64 @@
+// setup as a host command: its displays and its exit codes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SetupCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* build = std::getenv("PC_BUILD_DIR");
+        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
+        setup_ = (fs::path(build) / "setup" / "setup").string();
+        disk_ = fs::path(build) / "examples" / "disks" / "DISK1";
+        ASSERT_TRUE(fs::exists(setup_)) << setup_;
+        std::string tmpl = (fs::temp_directory_path() / "setup_command_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string setup_;
+    fs::path disk_;
+    fs::path dir_;
+};
+
+TEST_F(SetupCommandTest, RefusesTheTerminalDisplayInOneLine) {
+    for (const char* option : {"--display terminal", "--display=terminal"}) {
+        const auto r = test::run_command(setup_ + " " + option);
+        EXPECT_EQ(r.code, 2) << option;
+        EXPECT_NE(r.output.find("needs a graphics display"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    }
+}
+
+TEST_F(SetupCommandTest, RunsHeadlessOnTheSampleDiskWithAKeyScript) {
+    if (!fs::exists(disk_ / "SETUP.15")) GTEST_SKIP() << "the sample disk set has no SETUP.15";
+    fs::copy_file(disk_ / "SETUP.15", dir_ / "SETUP.15");
+    fs::copy_file(disk_ / "CONFIG.QMB", dir_ / "CONFIG.QMB");
+    std::ofstream(dir_ / "keys.txt")
+        << "wait 300ms\nhold Right 100ms\nwait 300ms\nhold Enter 100ms\n";
+    const auto r = test::run_command(setup_ + " --keys " + (dir_ / "keys.txt").string() +
+                                     " --mount C=" + dir_.string() + " --dump-state " +
+                                     (dir_ / "state.json").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::ifstream in(dir_ / "CONFIG.QMB", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, std::string("\x00\x07\x01", 3));  // the sample's 1, 7, 1 with row 0 toggled
+    std::ifstream state(dir_ / "state.json");
+    const std::string json{std::istreambuf_iterator<char>(state), std::istreambuf_iterator<char>()};
+    EXPECT_NE(json.find("\"video_mode\": \"03h\""), std::string::npos) << json;
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// setup from start to exit on the headless machine: the options screen driven by key scripts,
+// CONFIG.QMB byte for byte, the screen, and the way back to text mode and DOS.
+#include "setup_run.h"
+
+#include <array>
+#include <map>
+
+#include "bios/services.h"
+#include "common/dumps.h"
+#include "setup_fixture.h"
+
+namespace setup::test {
+
+pc::Program SetupRun::setup_program_for_tests() {
+    return setup::setup_program;
+}
+
+namespace {
+
+// Every label of the screen gets the same tile: a 4 x 4 block of ink at tile columns 4-7, rows
+// 5-8, so that pixel (x + 5, y + 6) of each label shows its colour.
+Bytes test_picture() {
+    const std::array<int, 15> labels = {0, 10, 11, 12, 20, 21, 22, 23, 24, 30, 31, 32, 100, 101};
+    constexpr uint16_t kTile = 102 * 3;
+    Bytes file(kTile + 30, 0);
+    for (const int label : labels) {
+        file[static_cast<size_t>(3 * label)] = 1;
+        file[static_cast<size_t>(3 * label + 1)] = kTile & 0xFF;
+        file[static_cast<size_t>(3 * label + 2)] = kTile >> 8;
+    }
+    for (int row = 5; row <= 8; ++row) file[kTile + static_cast<size_t>(2 * row)] = 0x0F;
+    return file;
+}
+
+// Each key pressed while setup polls (after its redraw and tick wait) and held for less than
+// the next tick wait, so that it acts exactly once.
+std::string keys(std::initializer_list<const char*> names) {
+    std::string script;
+    for (const char* name : names) script += std::string("wait 300ms\nhold ") + name + " 100ms\n";
+    return script;
+}
+
+struct Where {
+    int x, y;
+};
+// Title, the five row names, then the choices of rows 0, 1 and 2: the screen's label positions.
+const std::map<int, Where> kLabelAt = {
+    {0, {240, 10}},    {10, {160, 100}}, {20, {160, 140}}, {30, {160, 180}}, {100, {160, 250}},
+    {101, {160, 270}}, {11, {320, 100}}, {12, {400, 100}}, {21, {320, 140}}, {22, {352, 140}},
+    {23, {384, 140}},  {24, {416, 140}}, {31, {320, 180}}, {32, {400, 180}},
+};
+
+class SetupRunTest : public SetupRun {
+  protected:
+    void SetUp() override {
+        SetupRun::SetUp();
+        write_file("SETUP.15", test_picture());
+    }
+
+    // After a normal end: text mode with its palette, cleared, both vectors as found.
+    void expect_clean_end() {
+        EXPECT_EQ(m_->video().mode, 0x03);
+        EXPECT_EQ(m_->video().palette, pc::bios::default_palette());
+        EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
+        EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+    }
+
+    std::map<int, uint8_t> label_colours(const std::string& snap) const {
+        const Bytes planes = read_file(snap);
+        std::map<int, uint8_t> colours;
+        if (planes.size() != 4 * 28000) {
+            ADD_FAILURE() << snap << " is not a graphics dump";
+            return colours;
+        }
+        for (const auto& [label, at] : kLabelAt)
+            colours[label] = snapped_pixel(planes, at.x + 5, at.y + 6);
+        return colours;
+    }
+};
+
+TEST_F(SetupRunTest, KeysChangeTheSettingsAndConfigIsWrittenByteForByte) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> before;  // nullopt: no CONFIG.QMB
+        std::string script;
+        std::optional<Bytes> after;  // nullopt: untouched
+    };
+    const Case cases[] = {
+        {"zeros, confirm at once", Bytes{0, 0, 0}, keys({"Enter"}), Bytes{0, 2, 0}},
+        {"highest, confirm at once", Bytes{1, 10, 1}, keys({"Space"}), Bytes{1, 10, 1}},
+        {"level 4 shows as choice 1", Bytes{0, 4, 0}, keys({"Enter"}), Bytes{0, 5, 0}},
+        {"level 9 shows as choice 3", Bytes{0, 9, 0}, keys({"Enter"}), Bytes{0, 10, 0}},
+        {"one byte", Bytes{1}, keys({"Enter"}), Bytes{1, 2, 0}},
+        {"longer file cut to three", Bytes{0, 7, 1, 9, 9, 9}, keys({"Enter"}), Bytes{0, 7, 1}},
+        {"no file yet", std::nullopt, keys({"Enter"}), Bytes{0, 2, 0}},
+        {"out-of-limit bytes", Bytes{7, 200, 2}, keys({"Enter"}), Bytes{1, 10, 1}},
+        {"up to row 4 leaves it alone", Bytes{1, 5, 0}, keys({"Right", "Up", "Enter"}),
+         std::nullopt},
+        {"row 4 without a file writes none", std::nullopt, keys({"Up", "Space"}), std::nullopt},
+        {"row 1 left wraps to choice 3", Bytes{0, 0, 0}, keys({"Down", "Left", "Enter"}),
+         Bytes{0, 10, 0}},
+        {"row 1 right wraps to choice 0", Bytes{0, 10, 0}, keys({"Down", "Right", "Enter"}),
+         Bytes{0, 2, 0}},
+        {"row 2 toggles", Bytes{0, 0, 0}, keys({"Down", "Down", "Right", "Enter"}), Bytes{0, 2, 1}},
+        {"row 0 toggles both ways", Bytes{0, 0, 0}, keys({"Left", "Left", "Right", "Enter"}),
+         Bytes{1, 2, 0}},
+        {"row 3 saves, left and right change nothing", Bytes{1, 3, 0},
+         keys({"Down", "Down", "Down", "Left", "Right", "Enter"}), Bytes{1, 5, 0}},
+        {"down from row 4 wraps to row 0", Bytes{0, 0, 0},
+         keys({"Down", "Down", "Down", "Down", "Down", "Right", "Enter"}), Bytes{1, 2, 0}},
+        {"other keys are ignored", Bytes{1, 2, 1},
+         keys({"Esc", "Ctrl", "Ins", "a", "F1", "Tab", "Enter"}), Bytes{1, 2, 1}},
+        {"Enter held from the start", Bytes{0, 5, 1}, "down Enter\n", Bytes{0, 5, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ / "CONFIG.QMB");
+        if (c.before) write_file("CONFIG.QMB", *c.before);
+        EXPECT_EQ(run(c.script), 0);
+        const std::optional<Bytes> expected = c.after ? c.after : c.before;
+        if (expected) {
+            EXPECT_EQ(read_file("CONFIG.QMB"), *expected);
+        } else {
+            EXPECT_FALSE(exists("CONFIG.QMB"));
+        }
+        expect_clean_end();
+    }
+}
+
+TEST_F(SetupRunTest, ScreenShowsTheCurrentRowAndTheChosenChoices) {
+    write_file("CONFIG.QMB", {1, 7, 0});
+    const std::string script = "snap first.bin\n" + keys({"Down"}) + "snap down.bin\n" +
+                               keys({"Right"}) + "snap right.bin\n" + keys({"Enter"});
+    ASSERT_EQ(run(script), 0);
+    // Colours: 5 current row, 9 chosen choices and the title, 14 everything else.
+    const std::map<int, uint8_t> first = {
+        {0, 9},  {10, 5},  {20, 14}, {30, 14}, {100, 14}, {101, 14}, {11, 14},
+        {12, 9}, {21, 14}, {22, 14}, {23, 9},  {24, 14},  {31, 9},   {32, 14},
+    };
+    EXPECT_EQ(label_colours("first.bin"), first);
+    auto down = first;
+    down[10] = 14;
+    down[20] = 5;
+    EXPECT_EQ(label_colours("down.bin"), down);
+    auto right = down;
+    right[23] = 14;
+    right[24] = 9;
+    EXPECT_EQ(label_colours("right.bin"), right);
+    // Outside the labels' cells nothing was drawn.
+    const Bytes planes = read_file("right.bin");
+    EXPECT_EQ(snapped_pixel(planes, 600, 300), 0);
+    // The screen showed setup's palette while it waited, with both handlers in place.
+    EXPECT_TRUE(frontend_->hooked);
+    EXPECT_EQ(frontend_->graphics_palette,
+              (std::array<uint8_t, 17>{0x00, 0x20, 0x14, 0x2E, 0x37, 0x24, 0x27, 0x20, 0x15, 0x36,
+                                       0x11, 0x1F, 0x30, 0x17, 0x07, 0x3F, 0x00}));
+    EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 10, 0}));
+    expect_clean_end();
+    EXPECT_EQ(pc::host::screen_text(*m_).find_first_not_of(" \n"), std::string::npos);
+}
+
+TEST_F(SetupRunTest, WithoutMemoryItSaysSoAndChangesNothing) {
+    // 64 KB fails the first allocation, 144 KB the second.
+    for (const unsigned kb : {64u, 144u}) {
+        SCOPED_TRACE(kb);
+        write_file("CONFIG.QMB", {1, 5, 1});
+        EXPECT_EQ(run(keys({"Enter"}), {.memory_kb = kb}), 1);
+        EXPECT_EQ(pc::host::screen_text(*m_).substr(0, 25), "NO [1] Memory ERROR !!!  ");
+        EXPECT_EQ(m_->stdout_log(), "NO [1] Memory ERROR !!! ");
+        EXPECT_EQ(m_->video().mode, 0x03);
+        EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
+        EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+        EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
+    }
+    // Just enough memory runs normally.
+    EXPECT_EQ(run(keys({"Enter"}), {.memory_kb = 160}), 0);
+}
+
+TEST_F(SetupRunTest, MissingPictureFileEndsInTextModeWithAMessage) {
+    std::filesystem::remove(dir_ / "SETUP.15");
+    write_file("CONFIG.QMB", {1, 5, 1});
+    EXPECT_EQ(run(keys({"Enter"})), 1);
+    EXPECT_NE(m_->stdout_log().find("SETUP.15"), std::string::npos);
+    EXPECT_NE(pc::host::screen_text(*m_).find("SETUP.15 is missing"), std::string::npos);
+    EXPECT_EQ(m_->video().mode, 0x03);
+    EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
+    EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+    EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
+}
+
+TEST_F(SetupRunTest, ConfigThatCannotBeWrittenIsReportedAfterTextModeIsBack) {
+    write_file("CONFIG.QMB", {1, 5, 1});
+    EXPECT_EQ(run(keys({"Enter"}), {.read_only = true}), 1);
+    expect_clean_end();
+    EXPECT_NE(pc::host::screen_text(*m_).find("CONFIG.QMB could not be written"),
+              std::string::npos);
+    EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
+    // Leaving from row 4 writes nothing, so nothing fails.
+    EXPECT_EQ(run(keys({"Up", "Enter"}), {.read_only = true}), 0);
+    EXPECT_EQ(m_->stdout_log(), "");
+}
+
+}  // namespace
+}  // namespace setup::test

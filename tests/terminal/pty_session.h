@@ -1,0 +1,66 @@
+// A program running in a pseudo-terminal, its output read back through a terminal emulator
+// (libvterm) so that tests can look at the screen as a user would see it.
+#pragma once
+
+#include <sys/types.h>
+#include <vterm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pc::test {
+
+struct PtyCell {
+    char32_t ch = 0;
+    VTermColor fore{}, back{};
+    bool bold = false, blink = false;
+};
+
+class PtySession {
+  public:
+    PtySession(int rows, int columns);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Runs `argv` (argv[0] is the path) in the terminal, with TERM and a UTF-8 locale.
+    void start(const std::vector<std::string>& argv, const std::string& term);
+    // Runs `child` in a forked process with the terminal as its standard streams; its result is
+    // the exit code.
+    void start(const std::function<int()>& child, const std::string& term);
+
+    // Reads output until `done` holds; false after a generous time without it.
+    bool read_until(const std::function<bool()>& done);
+    // Reads until the program has gone; its wait status.
+    int wait_exit();
+
+    void type(std::string_view bytes);
+    pid_t pid() const { return pid_; }
+    int master() const { return master_; }
+    const std::string& output() const { return output_; }
+
+    std::u32string row_text(int row) const;
+    std::string row_utf8(int row) const;
+    PtyCell cell(int row, int column) const;
+    VTermPos cursor() const;
+    bool cursor_visible() const { return cursor_visible_; }
+    int cursor_shape() const { return cursor_shape_; }
+
+  private:
+    static int on_termprop(VTermProp prop, VTermValue* value, void* user);
+    bool read_some(int timeout_ms);
+
+    int rows_, columns_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    std::string output_;
+    bool cursor_visible_ = true;
+    int cursor_shape_ = 0;
+    bool exited_ = false;
+};
+
+}  // namespace pc::test

@@ -1,0 +1,218 @@
+// The terminal front-end as a user meets it: the real pcdemo program in a pseudo-terminal, its
+// screen read back through a terminal emulator, keys typed into it, and the terminal put back
+// after every way a run can end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "bios/conio.h"
+#include "core/machine.h"
+#include "launcher/frontends.h"
+#include "terminal/pty_session.h"
+
+namespace pc::test {
+namespace {
+
+constexpr int kRows = 27;  // room for the status line
+constexpr int kColumns = 80;
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+
+std::string pcdemo_path() {
+    const char* build = std::getenv("PC_BUILD_DIR");
+    return (std::filesystem::path(build ? build : ".") / "tools" / "pcdemo").string();
+}
+
+bool indexed(const VTermColor& c, int index) {
+    return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == index;
+}
+
+class PcdemoInTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(pcdemo_path())) GTEST_SKIP() << "no " << pcdemo_path();
+        session.start({pcdemo_path(), "--display", "terminal"}, "xterm-256color");
+        // The first frame is complete when the status line (painted after the cells) and the
+        // hidden cursor (set last) have arrived.
+        ASSERT_TRUE(session.read_until([&] {
+            return session.row_utf8(25).find("power off") != std::string::npos &&
+                   !session.cursor_visible();
+        })) << session.output();
+    }
+
+    // The newest line of pcdemo's key log (row 22, from column 4).
+    std::string newest_key() const { return session.row_utf8(21).substr(3, 5); }
+
+    PtySession session{kRows, kColumns};
+};
+
+TEST_F(PcdemoInTerminal, GlyphsColoursCursorAndStatusLine) {
+    // pcdemo draws glyph n at row 4 + n / 16, column 2 + 2 * (n % 16) (1-based).
+    auto glyph = [&](int code) { return session.cell(3 + code / 16, 1 + 2 * (code % 16)).ch; };
+    // (Glyphs 00h-02h lie under the end of pcdemo's over-long colour heading.)
+    EXPECT_EQ(glyph(0x03), U'\u2665');  // heart
+    EXPECT_EQ(glyph(0x0F), U'\u263C');  // sun
+    EXPECT_EQ(glyph(0xC9), U'\u2554');  // double box corner
+    EXPECT_EQ(glyph(0xDB), U'\u2588');  // full block
+    EXPECT_EQ(glyph(0x82), U'\u00E9');
+
+    // Colour pairs: background b, foreground f at row 4 + b, column 40 + 2 f; blink is off, so
+    // backgrounds 8-15 are bright. ANSI numbers: PC blue 1 is ANSI 4, PC red 4 is ANSI 1.
+    struct Case {
+        int back, fore, ansi_back, ansi_fore;
+    };
+    for (const Case c :
+         {Case{4, 1, 1, 4}, Case{9, 14, 12, 11}, Case{1, 15, 4, 15}, Case{12, 0, 9, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.back << "/" << c.fore);
+        const PtyCell cell = session.cell(3 + c.back, 39 + 2 * c.fore);
+        EXPECT_EQ(cell.ch, static_cast<char32_t>("0123456789ABCDEF"[c.back]));
+        EXPECT_TRUE(indexed(cell.back, c.ansi_back)) << int{cell.back.indexed.idx};
+        EXPECT_TRUE(indexed(cell.fore, c.ansi_fore)) << int{cell.fore.indexed.idx};
+        EXPECT_FALSE(cell.blink);
+    }
+
+    // pcdemo hides the cursor and leaves it where clrscr put it.
+    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_EQ(session.cursor().row, 0);
+    EXPECT_EQ(session.cursor().col, 0);
+
+    const std::string status = session.row_utf8(25);
+    EXPECT_NE(status.find("C:"), std::string::npos) << status;
+    EXPECT_NE(status.find("Ctrl+] q: power off"), std::string::npos) << status;
+}
+
+TEST_F(PcdemoInTerminal, KeysArriveAsBiosWordsAndEscEnds) {
+    struct Case {
+        const char* bytes;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"a", "1E61h"},
+        {"A", "1E41h"},
+        {"\x03", "2E03h"},  // Ctrl+C is a key, not a signal
+        {"\r", "1C0Dh"},
+        {"\x7f", "0E08h"},
+        {"\x1b[A", "4800h"},      // decoded by ncurses
+        {"\x1b[H", "4700h"},      // not in xterm-256color's terminfo: the fallback decoder
+        {"\x1b[1;5D", "7300h"},   // Ctrl+Left
+        {"\x1b[1;2Q", "5500h"},   // Shift+F2
+        {"\x1b[15;5~", "6200h"},  // Ctrl+F5
+        {"\x1b[17;3~", "6D00h"},  // Alt+F6
+        {"\x1bx", "2D00h"},       // Alt+X
+        {"\xc3\xa9", "0082h"},    // e acute: code page 437 82h, no scan code
+        {"\x1d"
+         "b",
+         "3062h"},  // Ctrl+] then another key: the prefix is dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        session.type(c.bytes);
+        EXPECT_TRUE(session.read_until([&] { return newest_key() == c.word; }))
+            << "newest key " << newest_key();
+    }
+    session.type("\x1b");
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const size_t left = session.output().rfind(kLeaveAlternateScreen);
+    ASSERT_NE(left, std::string::npos);
+    // The closing line is printed after the alternate screen was left: it stays in scrollback.
+    EXPECT_NE(session.output().find("pcdemo ended.", left), std::string::npos);
+}
+
+bool terminal_modes_restored(int master) {
+    termios modes{};
+    if (::tcgetattr(master, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+TEST_F(PcdemoInTerminal, PowerOffChordEndsWith130) {
+    session.type("\x1d");
+    session.type("q");
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_NE(session.output().rfind(kLeaveAlternateScreen), std::string::npos);
+}
+
+TEST_F(PcdemoInTerminal, SigtermRestoresTheTerminal) {
+    const size_t before = session.output().size();
+    ::kill(session.pid(), SIGTERM);
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_NE(session.output().find(kLeaveAlternateScreen, before), std::string::npos);
+    EXPECT_TRUE(terminal_modes_restored(session.master()));
+}
+
+// A program that fails: the frontend is unwound (caught) or the process aborts (uncaught).
+int failing_run(bool catch_it) {
+    MachineConfig config;
+    config.stdout_to_console = true;
+    Machine m(config);
+    std::string error;
+    auto frontend = host::make_terminal_frontend(m, host::TerminalOptions{"failing"}, error);
+    if (!frontend) return 2;
+    m.attach(frontend.get());
+    auto run = [&] {
+        m.run([](Machine& mm) -> int {
+            conio::cputs(mm, "about to fail");
+            mm.delay_ms(1);
+            throw std::runtime_error("failure inside the program");
+        });
+    };
+    // As from main: an exception that leaves a noexcept function ends in std::terminate.
+    if (!catch_it) [&run]() noexcept { run(); }();
+    try {
+        run();
+    } catch (const std::runtime_error&) {
+        return 3;
+    }
+    return 0;
+}
+
+TEST(TerminalRestore, AfterProgramFailure) {
+    for (const bool caught : {true, false}) {
+        SCOPED_TRACE(caught ? "caught" : "uncaught");
+        PtySession session(kRows, kColumns);
+        session.start([caught] { return failing_run(caught); }, "xterm-256color");
+        const int status = session.wait_exit();
+        if (caught) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGABRT);
+        }
+        EXPECT_NE(session.output().find("about to fail"), std::string::npos);
+        EXPECT_NE(session.output().rfind(kLeaveAlternateScreen), std::string::npos);
+        EXPECT_TRUE(terminal_modes_restored(session.master()));
+    }
+}
+
+TEST(TerminalFrontend, RefusesWithoutATerminal) {
+    PtySession session(kRows, kColumns);
+    session.start(
+        [] {
+            Machine m;
+            std::string error;
+            // Standard input from /dev/null: not a terminal.
+            if (!std::freopen("/dev/null", "r", stdin)) return 4;
+            auto frontend = host::make_terminal_frontend(m, host::TerminalOptions{"x"}, error);
+            std::fputs(("[" + error + "]\n").c_str(), stdout);
+            std::fflush(stdout);
+            return frontend ? 1 : 0;
+        },
+        "xterm-256color");
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(session.output().find("[the terminal display needs a terminal"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc::test

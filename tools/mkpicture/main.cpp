@@ -1,0 +1,146 @@
+// mkpicture: makes the picture file SETUP.15 of setup from a text description of its labels, and
+// lists or exports the labels of an existing picture file.
+//
+// Description format (one statement a line; blank lines and lines starting with # are ignored):
+//
+//   font PATH            the console font (PSF 1 or 2, .psf or .psf.gz, at most 15 rows, with a
+//                        Unicode table) for the text labels that follow
+//   N text "TEXT"        label N: TEXT (UTF-8; \" and \\ inside) drawn with the current font
+//   N png PATH           label N: a PNG image at most 15 pixels high; light opaque pixels are ink
+//
+// N is the label number (0-2665). Relative paths are taken from the description's folder. Each
+// label is cut into 16 x 15 tiles (padded on the right, centred vertically); the file holds the
+// label table up to the highest number, then the tiles in label order, and must fit the 8000
+// bytes that setup reads, with at most 255 tiles a label.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "console_font.h"
+#include "description.h"
+#include "picture_builder.h"
+#include "picture_reader.h"
+#include "png_io.h"
+#include "tool_error.h"
+
+namespace {
+
+using namespace mkpicture;
+namespace fs = std::filesystem;
+
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kFormatHelp =
+    R"(Description format (one statement a line; # starts a comment line):
+  font PATH         console font (PSF 1/2, .psf or .psf.gz, at most 15 rows, with a Unicode
+                    table) for the text labels that follow, e.g.
+                    /usr/share/consolefonts/lat1u-14.psf.gz
+  N text "TEXT"     label N is TEXT (UTF-8; \" and \\ inside) in the current font
+  N png PATH        label N is a PNG image at most 15 pixels high; light opaque pixels are ink
+N is the label number (0-2665); relative paths start at the description's folder. Labels are cut
+into 16x15 tiles; the file (label table, then tiles) must fit in 8000 bytes, 255 tiles a label.)";
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ToolError("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& file) {
+    const std::string text = read_text(file);
+    return {text.begin(), text.end()};
+}
+
+Bitmap label_image(const LabelSource& source) {
+    if (source.kind == LabelSource::Kind::png) return read_png(source.file);
+    return ConsoleFont::load(source.file).render(source.text);
+}
+
+void build(const fs::path& description, const fs::path& output) {
+    const auto sources = parse_description(read_text(description), description.parent_path());
+    std::vector<LabelImage> images;
+    for (const auto& source : sources) {
+        try {
+            images.push_back({source.number, source.line, label_image(source)});
+        } catch (const ToolError& e) {
+            throw ToolError("description line " + std::to_string(source.line) + ": " + e.what());
+        }
+    }
+    const auto bytes = build_picture(images);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw ToolError("cannot write " + output.string());
+}
+
+void list(const fs::path& picture) {
+    const auto bytes = read_bytes(picture);
+    for (const auto& e : list_labels(bytes)) {
+        std::printf("label %d: %d tile%s at offset %u, %d pixels wide%s\n", e.number, e.tile_count,
+                    e.tile_count == 1 ? "" : "s", e.first_tile, 16 * e.tile_count,
+                    e.readable ? "" : " (tiles lie past the 8000 bytes read or the file's end)");
+    }
+}
+
+void export_labels(const fs::path& picture, const fs::path& folder) {
+    const auto bytes = read_bytes(picture);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const auto& e : list_labels(bytes)) {
+        if (!e.readable) {
+            std::fprintf(stderr, "mkpicture: label %d skipped: its tiles lie outside the file\n",
+                         e.number);
+            continue;
+        }
+        const fs::path file = folder / ("label_" + std::to_string(e.number) + ".png");
+        write_png(file, label_bitmap(bytes, e));
+        std::printf("%s\n", file.string().c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "Makes setup's picture file SETUP.15 from a description, lists its labels and "
+        "exports them as PNG images.",
+        "mkpicture"};
+    app.footer(kFormatHelp);
+    app.require_subcommand(1);
+    fs::path description, output, picture, folder;
+    auto* build_cmd = app.add_subcommand("build", "make a picture file from a description");
+    build_cmd->add_option("description", description, "the description file")->required();
+    build_cmd->add_option("-o,--output", output, "the picture file to write")->required();
+    auto* list_cmd = app.add_subcommand("list", "list the labels of a picture file");
+    list_cmd->add_option("picture", picture, "the picture file")->required();
+    auto* export_cmd = app.add_subcommand("export", "write each label as FOLDER/label_N.png");
+    export_cmd->add_option("picture", picture, "the picture file")->required();
+    export_cmd->add_option("folder", folder, "where the PNG files go")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            std::cout << app.help();  // help asked of a subcommand
+            return 0;
+        }
+        std::cerr << "mkpicture: " << e.what() << "\n";
+        return kExitUsage;
+    }
+    try {
+        if (*build_cmd) build(description, output);
+        if (*list_cmd) list(picture);
+        if (*export_cmd) export_labels(picture, folder);
+    } catch (const ToolError& e) {
+        std::cerr << "mkpicture: " << e.what() << "\n";
+        return kExitRefused;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// The pieces of the gallery: its desktop and status line, the demos the menus start, and the
+// menu bar that leads to them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win1/win1.h"
+
+namespace wingallery {
+
+// The look of the desktop behind every window; the Colours and Pattern menus change it.
+struct Desktop {
+    int16_t back = 1;        // background colour 0-7
+    uint8_t pattern = 0xB1;  // medium shade
+};
+
+inline constexpr int16_t kStatusRow = 25;
+inline constexpr int16_t kBarRow = 1;
+
+void paint_desktop(const Desktop& d);
+// The bottom row: what the keys do, or what was chosen last.
+void show_status(const std::string& text);
+
+// The demos, each opening its windows and taking them away again before it returns.
+void demo_column_menu();
+void demo_paged_menu();
+void demo_menu_size();
+void demo_move_window();
+void demo_size_window();
+void demo_pager();
+void demo_entry_field();
+
+// The long text of the pager, ended by an empty line.
+win1::LineList pager_lines();
+
+// The menu bar and its pull-down menus, until Esc on the bar or Exit.
+void run_menu_bar(Desktop& desktop);
+
+}  // namespace wingallery
