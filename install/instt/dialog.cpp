@@ -65,7 +65,11 @@ int confirm(const Screen& s) {
 
 void build_target(PathField& target, char drive, const char* directory) {
     // "D:\" and at most 60 characters of the name: the field holds 63 and the zero.
-    std::snprintf(target.data(), target.size(), "%c:\\%s", drive, directory);
+    target.fill(0);
+    target[0] = drive;
+    target[1] = ':';
+    target[2] = '\\';
+    for (size_t i = 3; i + 1 < target.size() && *directory != 0; ++i) target[i] = *directory++;
 }
 
 bool DestinationDialog(Screen& s, PathField& source, PathField& target, PathField& directory) {

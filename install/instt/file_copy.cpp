@@ -43,6 +43,9 @@ int copy(const char* source_path, const char* target_path, int32_t size) {
             printf_stdout("Write data error !\n");
             return false;
         }
+        // Long work without waits: the front-end gets its chance to show the progress lines
+        // (it limits how often it presents).
+        console::machine().poll();
         return true;
     };
     int32_t done = 0;

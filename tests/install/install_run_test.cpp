@@ -193,6 +193,48 @@ TEST_F(InstallRun, OneDiskSetNeedsNoPrompt) {
     EXPECT_EQ(read_tree(path("hd/VELK")), expected);
 }
 
+// Disk numbers count as signed 16-bit values in the prompt and in the check of the next disk.
+struct NumbersCase {
+    const char* name;
+    const char* first_number;
+    const char* last_number;
+    const char* next_number;  // as the next disk's file spells it
+    const char* prompt;       // what the prompt asks for
+};
+
+std::ostream& operator<<(std::ostream& os, const NumbersCase& c) {
+    return os << c.name;
+}
+
+class DiskNumbersRun : public InstallRun, public ::testing::WithParamInterface<NumbersCase> {};
+
+TEST_P(DiskNumbersRun, PromptAndCheckUseTheLow16Bits) {
+    const NumbersCase& c = GetParam();
+    file("d1/DISK.DSK", std::string("Velk\r\n") + c.first_number + "\r\n" + c.last_number + "\r\n");
+    file("d1/ONE", "1");
+    file("d2/DISK.DSK", std::string("Velk\r\n") + c.next_number + "\r\n");
+    file("d2/TWO", "2");
+    mount('A', {"d1", "d2"});
+    m_.dos().setdisk(0);
+    const int code = run(std::string(kAcceptDefaults) + "type \"y\"\n" + snap("prompt.bin") +
+                         "swap A\npress Enter\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(stdout_text(), "Install OK !!\r\n");
+    EXPECT_TRUE(m_.tones().empty()) << "the next disk was refused";
+    const std::string asked = std::string(c.prompt) + " ";
+    EXPECT_EQ(dump_row(snap_text("prompt.bin"), 15).substr(47, asked.size()), asked);
+    EXPECT_EQ(read_host(path("hd/VELK/TWO")), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapping, DiskNumbersRun,
+    ::testing::Values(NumbersCase{"After32767ComesMinus32768", "32767", "-32768", "-32768",
+                                  "-32768"},
+                      NumbersCase{"Minus32768SpelledAs32768", "32767", "98304", "32768", "-32768"},
+                      NumbersCase{"First65537IsDisk1", "65537", "2", "2", "2"},
+                      NumbersCase{"Next65538IsDisk2", "1", "-65534", "65538", "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InstallRun, ChosenDrivesAndDirectory) {
     file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
     file("one/F", "f");

@@ -20,7 +20,7 @@ class MkpictureTest : public ::testing::Test {
     void SetUp() override {
         const char* build = std::getenv("PC_BUILD_DIR");
         ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        tool_ = fs::path(build) / "tools" / "mkpicture";
+        tool_ = fs::path(build) / "bin" / "mkpicture";
         ASSERT_TRUE(fs::exists(tool_)) << tool_;
         std::string tmpl = (fs::temp_directory_path() / "mkpicture_test_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

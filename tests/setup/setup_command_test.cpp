@@ -17,7 +17,7 @@ class SetupCommandTest : public ::testing::Test {
     void SetUp() override {
         const char* build = std::getenv("PC_BUILD_DIR");
         ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        setup_ = (fs::path(build) / "setup" / "setup").string();
+        setup_ = (fs::path(build) / "bin" / "setup").string();
         disk_ = fs::path(build) / "examples" / "disks" / "DISK1";
         ASSERT_TRUE(fs::exists(setup_)) << setup_;
         std::string tmpl = (fs::temp_directory_path() / "setup_command_XXXXXX").string();

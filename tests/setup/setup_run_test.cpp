@@ -7,6 +7,7 @@
 
 #include "bios/services.h"
 #include "common/dumps.h"
+#include "config_file.h"
 #include "setup_fixture.h"
 
 namespace setup::test {
@@ -50,6 +51,38 @@ const std::map<int, Where> kLabelAt = {
     {23, {384, 140}},  {24, {416, 140}}, {31, {320, 180}}, {32, {400, 180}},
 };
 
+// Waits until setup polls, snaps the screen as it stands, then presses the confirming key.
+std::string confirm_with(const char* key) {
+    return std::string("wait 300ms\nsnap shown.bin\nhold ") + key + " 100ms\n";
+}
+
+// What the screen shows: the current row and the chosen choice of rows 0, 1 and 2.
+struct Shown {
+    int row;
+    Settings settings;
+};
+
+// The colour of every label for that state, from the screen's rules: the current row's name
+// bright red (5), the chosen choices and the title bright yellow (9), all else light grey (14).
+std::map<int, uint8_t> colours_for(const Shown& shown) {
+    std::map<int, uint8_t> colours;
+    for (const auto& [label, at] : kLabelAt) colours[label] = 14;
+    colours[0] = 9;
+    colours[std::array{10, 20, 30, 100, 101}[static_cast<size_t>(shown.row)]] = 5;
+    colours[11 + shown.settings.first_switch] = 9;
+    colours[21 + shown.settings.level_index] = 9;
+    colours[31 + shown.settings.second_switch] = 9;
+    return colours;
+}
+
+struct RunCase {
+    const char* name;
+    std::optional<Bytes> before;  // nullopt: no CONFIG.QMB
+    std::string script;           // snaps shown.bin just before it confirms
+    Shown shown;
+    std::optional<Bytes> after;  // nullopt: untouched
+};
+
 class SetupRunTest : public SetupRun {
   protected:
     void SetUp() override {
@@ -63,6 +96,22 @@ class SetupRunTest : public SetupRun {
         EXPECT_EQ(m_->video().palette, pc::bios::default_palette());
         EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
         EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+    }
+
+    // Runs one case: the screen just before confirming, the file byte for byte, a clean end.
+    void run_case(const RunCase& c) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ / "CONFIG.QMB");
+        if (c.before) write_file("CONFIG.QMB", *c.before);
+        EXPECT_EQ(run(c.script), 0);
+        EXPECT_EQ(label_colours("shown.bin"), colours_for(c.shown));
+        const std::optional<Bytes> expected = c.after ? c.after : c.before;
+        if (expected) {
+            EXPECT_EQ(read_file("CONFIG.QMB"), *expected);
+        } else {
+            EXPECT_FALSE(exists("CONFIG.QMB"));
+        }
+        expect_clean_end();
     }
 
     std::map<int, uint8_t> label_colours(const std::string& snap) const {
@@ -79,52 +128,121 @@ class SetupRunTest : public SetupRun {
 };
 
 TEST_F(SetupRunTest, KeysChangeTheSettingsAndConfigIsWrittenByteForByte) {
-    struct Case {
-        const char* name;
-        std::optional<Bytes> before;  // nullopt: no CONFIG.QMB
-        std::string script;
-        std::optional<Bytes> after;  // nullopt: untouched
-    };
-    const Case cases[] = {
-        {"zeros, confirm at once", Bytes{0, 0, 0}, keys({"Enter"}), Bytes{0, 2, 0}},
-        {"highest, confirm at once", Bytes{1, 10, 1}, keys({"Space"}), Bytes{1, 10, 1}},
-        {"level 4 shows as choice 1", Bytes{0, 4, 0}, keys({"Enter"}), Bytes{0, 5, 0}},
-        {"level 9 shows as choice 3", Bytes{0, 9, 0}, keys({"Enter"}), Bytes{0, 10, 0}},
-        {"one byte", Bytes{1}, keys({"Enter"}), Bytes{1, 2, 0}},
-        {"longer file cut to three", Bytes{0, 7, 1, 9, 9, 9}, keys({"Enter"}), Bytes{0, 7, 1}},
-        {"no file yet", std::nullopt, keys({"Enter"}), Bytes{0, 2, 0}},
-        {"out-of-limit bytes", Bytes{7, 200, 2}, keys({"Enter"}), Bytes{1, 10, 1}},
-        {"up to row 4 leaves it alone", Bytes{1, 5, 0}, keys({"Right", "Up", "Enter"}),
+    const std::string enter = confirm_with("Enter");
+    const RunCase cases[] = {
+        {"zeros, confirm at once", Bytes{0, 0, 0}, enter, {0, {0, 0, 0}}, Bytes{0, 2, 0}},
+        {"highest, confirm at once",
+         Bytes{1, 10, 1},
+         confirm_with("Space"),
+         {0, {1, 3, 1}},
+         Bytes{1, 10, 1}},
+        {"level 3 shows as choice 1", Bytes{0, 3, 0}, enter, {0, {0, 1, 0}}, Bytes{0, 5, 0}},
+        {"level 4 shows as choice 1", Bytes{0, 4, 0}, enter, {0, {0, 1, 0}}, Bytes{0, 5, 0}},
+        {"level 5 shows as choice 1", Bytes{0, 5, 0}, enter, {0, {0, 1, 0}}, Bytes{0, 5, 0}},
+        {"level 8 shows as choice 3", Bytes{0, 8, 0}, enter, {0, {0, 3, 0}}, Bytes{0, 10, 0}},
+        {"level 9 shows as choice 3", Bytes{0, 9, 0}, enter, {0, {0, 3, 0}}, Bytes{0, 10, 0}},
+        {"one byte", Bytes{1}, enter, {0, {1, 0, 0}}, Bytes{1, 2, 0}},
+        {"longer file cut to three",
+         Bytes{0, 7, 1, 9, 9, 9},
+         enter,
+         {0, {0, 2, 1}},
+         Bytes{0, 7, 1}},
+        {"no file yet", std::nullopt, enter, {0, {0, 0, 0}}, Bytes{0, 2, 0}},
+        {"out-of-limit bytes", Bytes{7, 200, 2}, enter, {0, {1, 3, 1}}, Bytes{1, 10, 1}},
+        {"up from row 0 to row 4 leaves it alone",
+         Bytes{1, 5, 0},
+         keys({"Right", "Up"}) + enter,
+         {4, {0, 1, 0}},
          std::nullopt},
-        {"row 4 without a file writes none", std::nullopt, keys({"Up", "Space"}), std::nullopt},
-        {"row 1 left wraps to choice 3", Bytes{0, 0, 0}, keys({"Down", "Left", "Enter"}),
+        {"row 4 without a file writes none",
+         std::nullopt,
+         keys({"Up"}) + confirm_with("Space"),
+         {4, {0, 0, 0}},
+         std::nullopt},
+        {"row 4: left and right change nothing",
+         Bytes{1, 7, 1},
+         keys({"Up", "Left", "Right", "Left"}) + enter,
+         {4, {1, 2, 1}},
+         std::nullopt},
+        {"row 1 left wraps to choice 3",
+         Bytes{0, 0, 0},
+         keys({"Down", "Left"}) + enter,
+         {1, {0, 3, 0}},
          Bytes{0, 10, 0}},
-        {"row 1 right wraps to choice 0", Bytes{0, 10, 0}, keys({"Down", "Right", "Enter"}),
+        {"row 1 right wraps to choice 0",
+         Bytes{0, 10, 0},
+         keys({"Down", "Right"}) + enter,
+         {1, {0, 0, 0}},
          Bytes{0, 2, 0}},
-        {"row 2 toggles", Bytes{0, 0, 0}, keys({"Down", "Down", "Right", "Enter"}), Bytes{0, 2, 1}},
-        {"row 0 toggles both ways", Bytes{0, 0, 0}, keys({"Left", "Left", "Right", "Enter"}),
+        {"row 1 right steps one choice",
+         Bytes{0, 5, 0},
+         keys({"Down", "Right"}) + enter,
+         {1, {0, 2, 0}},
+         Bytes{0, 7, 0}},
+        {"row 2 right toggles",
+         Bytes{0, 0, 0},
+         keys({"Down", "Down", "Right"}) + enter,
+         {2, {0, 0, 1}},
+         Bytes{0, 2, 1}},
+        {"row 2 left toggles",
+         Bytes{0, 0, 1},
+         keys({"Down", "Down", "Left"}) + enter,
+         {2, {0, 0, 0}},
+         Bytes{0, 2, 0}},
+        {"row 0 toggles both ways",
+         Bytes{0, 0, 0},
+         keys({"Left", "Left", "Right"}) + enter,
+         {0, {1, 0, 0}},
          Bytes{1, 2, 0}},
-        {"row 3 saves, left and right change nothing", Bytes{1, 3, 0},
-         keys({"Down", "Down", "Down", "Left", "Right", "Enter"}), Bytes{1, 5, 0}},
-        {"down from row 4 wraps to row 0", Bytes{0, 0, 0},
-         keys({"Down", "Down", "Down", "Down", "Down", "Right", "Enter"}), Bytes{1, 2, 0}},
-        {"other keys are ignored", Bytes{1, 2, 1},
-         keys({"Esc", "Ctrl", "Ins", "a", "F1", "Tab", "Enter"}), Bytes{1, 2, 1}},
-        {"Enter held from the start", Bytes{0, 5, 1}, "down Enter\n", Bytes{0, 5, 1}},
+        {"row 3 saves, left and right change nothing",
+         Bytes{1, 3, 0},
+         keys({"Down", "Down", "Down", "Left", "Right"}) + enter,
+         {3, {1, 1, 0}},
+         Bytes{1, 5, 0}},
+        {"down from row 4 wraps to row 0",
+         Bytes{0, 0, 0},
+         keys({"Down", "Down", "Down", "Down", "Down", "Right"}) + enter,
+         {0, {1, 0, 0}},
+         Bytes{1, 2, 0}},
+        {"other keys are ignored",
+         Bytes{1, 2, 1},
+         keys({"Esc", "Ctrl", "Ins", "a", "F1", "Tab"}) + enter,
+         {0, {1, 0, 1}},
+         Bytes{1, 2, 1}},
+        {"Enter held at the first poll",
+         Bytes{0, 5, 1},
+         "snap shown.bin\ndown Enter\n",
+         {0, {0, 1, 1}},
+         Bytes{0, 5, 1}},
+        {"Space held at the first poll",
+         Bytes{1, 8, 0},
+         "snap shown.bin\ndown Space\n",
+         {0, {1, 3, 0}},
+         Bytes{1, 10, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir_ / "CONFIG.QMB");
-        if (c.before) write_file("CONFIG.QMB", *c.before);
-        EXPECT_EQ(run(c.script), 0);
-        const std::optional<Bytes> expected = c.after ? c.after : c.before;
-        if (expected) {
-            EXPECT_EQ(read_file("CONFIG.QMB"), *expected);
-        } else {
-            EXPECT_FALSE(exists("CONFIG.QMB"));
-        }
-        expect_clean_end();
-    }
+    for (const auto& c : cases) run_case(c);
+}
+
+// A held key acts at once, then again after every tick wait. The first wait may end after two
+// tick periods, every later one takes three (164.8 ms), so one second of holding acts 7 times
+// whatever the timer's phase: never 6 (that needs waits longer than three ticks) nor 8 (that
+// needs waits shorter than two). 7 moves of 5 rows end on row 2; 7 steps of 4 choices on
+// choice 3; together they tell 7 apart from every other count below 20.
+TEST_F(SetupRunTest, AHeldKeyRepeatsAtTheTickWaitsPace) {
+    const std::string enter = confirm_with("Enter");
+    const RunCase cases[] = {
+        {"Down held one second",
+         Bytes{0, 0, 0},
+         "wait 300ms\nhold Down 1s\n" + enter,
+         {2, {0, 0, 0}},
+         Bytes{0, 2, 0}},
+        {"Right held one second on row 1",
+         Bytes{0, 0, 0},
+         keys({"Down"}) + "wait 300ms\nhold Right 1s\n" + enter,
+         {1, {0, 3, 0}},
+         Bytes{0, 10, 0}},
+    };
+    for (const auto& c : cases) run_case(c);
 }
 
 TEST_F(SetupRunTest, ScreenShowsTheCurrentRowAndTheChosenChoices) {

@@ -24,7 +24,7 @@ constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 
 std::string pcdemo_path() {
     const char* build = std::getenv("PC_BUILD_DIR");
-    return (std::filesystem::path(build ? build : ".") / "tools" / "pcdemo").string();
+    return (std::filesystem::path(build ? build : ".") / "bin" / "pcdemo").string();
 }
 
 bool indexed(const VTermColor& c, int index) {

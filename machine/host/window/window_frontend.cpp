@@ -8,10 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/console_font.h"
 #include "common/screen_image.h"
 #include "dos/dos.h"
+#include "hw/ega.h"
 #include "launcher/frontends.h"
 #include "window/letterbox.h"
 #include "window/sdl_keys.h"
@@ -68,6 +71,25 @@ bool shows_nothing(std::string_view driver) {
     return !std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy");
 }
 
+// Everything that the picture of the screen is made from, as bytes, into `out`.
+void screen_source(Machine& m, BlinkPhase phase, std::vector<uint8_t>& out) {
+    const VideoState& v = m.video();
+    out.assign(v.palette.begin(), v.palette.end());
+    out.push_back(v.mode);
+    if (v.mode == 0x10) {
+        for (size_t p = 0; p < 4; ++p) {
+            const auto plane = std::as_const(m.ega()).plane(p);
+            out.insert(out.end(), plane.begin(), plane.end());
+        }
+    } else {
+        // Text blinks and has a cursor; graphics has neither.
+        out.insert(out.end(), {v.cursor_x, v.cursor_y, v.cursor_start, v.cursor_end, v.blink,
+                               phase.characters_on, phase.cursor_on});
+        const auto cells = std::as_const(m).text_cells();
+        out.insert(out.end(), cells.begin(), cells.end());
+    }
+}
+
 class WindowFrontend final : public HostFrontend {
   public:
     WindowFrontend(std::unique_ptr<SdlVideo> video, ConsoleFont font, std::string title)
@@ -107,8 +129,13 @@ class WindowFrontend final : public HostFrontend {
             const auto until_deadline = to_ms(deadline - t) + 1;
             const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(
                 last_present_ + kFrameInterval - Clock::now());
-            const auto ms = std::max<int64_t>(
-                1, std::min<int64_t>(static_cast<int64_t>(until_deadline), until_frame.count()));
+            // While the program waits its screen stays as it is: wake for a frame only when one
+            // was held back by the frame rate, or when text may blink; else at the deadline.
+            constexpr int64_t kLongestSleepMs = 1000;
+            int64_t ms =
+                static_cast<int64_t>(std::min<uint64_t>(until_deadline, uint64_t{kLongestSleepMs}));
+            if (frame_held_ || m.video().mode != 0x10) ms = std::min(ms, until_frame.count());
+            ms = std::max<int64_t>(1, ms);
             SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
         }
     }
@@ -181,12 +208,18 @@ class WindowFrontend final : public HostFrontend {
 
     void present(Machine& m) {
         const auto t = Clock::now();
-        if (!dirty_ && t < last_present_ + kFrameInterval) return;
+        frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
+        if (frame_held_) return;
         const auto elapsed = t - start_;
         const BlinkPhase phase{(elapsed / kCharacterBlink) % 2 == 0,
                                (elapsed / kCursorBlink) % 2 == 0};
-        Image image = screen_image(m, font_, phase);
         last_present_ = t;
+        // Building the picture costs far more than looking at what it is made of: a screen
+        // that has not changed since the last picture is not drawn again.
+        screen_source(m, phase, source_);
+        if (!dirty_ && source_ == shown_source_) return;
+        std::swap(source_, shown_source_);
+        Image image = screen_image(m, font_, phase);
         if (!dirty_ && image.width == shown_.width && image.pixels == shown_.pixels) return;
         dirty_ = false;
         if (!texture_ || image.width != shown_.width || image.height != shown_.height) {
@@ -216,7 +249,9 @@ class WindowFrontend final : public HostFrontend {
     std::unique_ptr<SDL_Texture, SdlDestroy> texture_;
     std::unique_ptr<SpeakerAudio> audio_;
     Image shown_;
+    std::vector<uint8_t> shown_source_, source_;  // what the last picture was made from
     bool dirty_ = true;
+    bool frame_held_ = false;  // the last present was put off by the frame rate
     bool swallow_f4_up_ = false;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_present_{};
@@ -252,3 +287,16 @@ std::unique_ptr<HostFrontend> make_window_frontend(Machine&, const std::string& 
 }
 
 }  // namespace pc::host
+
+// In sanitizer builds, the desktop libraries that SDL loads (D-Bus, the sound server) keep
+// allocations for the life of the process; LeakSanitizer would report them at exit and change
+// the exit code of every window run. Their leaks are not ours to fix, so they are suppressed;
+// a leak in our own code is still reported.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libSDL2-2.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:libasound.so\n"
+           "leak:libX11.so\n";
+}

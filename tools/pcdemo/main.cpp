@@ -1,11 +1,13 @@
 // pcdemo: a look at the machine's text screen and keyboard. It shows the 256 glyphs of the
-// character set, the 16 x 16 colour pairs, and the BIOS word of every key pressed; Esc ends it.
+// character set, the 16 x 16 colour pairs, and the BIOS word of every key pressed; G opens the
+// graphics screen, Esc ends it.
 #include <array>
 #include <cstdio>
 #include <string>
 
 #include "bios/conio.h"
 #include "core/machine.h"
+#include "graphics_screen.h"
 #include "launcher/launcher.h"
 
 namespace {
@@ -33,7 +35,7 @@ void draw_glyphs(Machine& m) {
 }
 
 void draw_colours(Machine& m) {
-    put_text(m, 40, 3, "Colours: background down, foreground across", kLabel);
+    put_text(m, 40, 3, "Colours: back down, fore across", kLabel);
     constexpr std::string_view kHex = "0123456789ABCDEF";
     for (int back = 0; back < 16; ++back) {
         for (int fore = 0; fore < 16; ++fore) {
@@ -53,7 +55,9 @@ std::string describe(uint16_t word) {
     return line;
 }
 
-int pcdemo(Machine& m) {
+using KeyLog = std::array<std::string, 3>;
+
+void draw_text_screen(Machine& m, const KeyLog& log) {
     conio::set_blink(m, false);  // bit 7 is a bright background, so all 16 backgrounds show
     conio::textattr(m, kLabel);
     conio::clrscr(m);
@@ -63,19 +67,27 @@ int pcdemo(Machine& m) {
     draw_glyphs(m);
     draw_colours(m);
     put_text(m, 2, 21, "Keys (BIOS word = scan code << 8 | ASCII):", kLabel);
-    std::array<std::string, 3> log;
+    for (int i = 0; i < 3; ++i) {
+        std::string line = log[static_cast<size_t>(i)];
+        line.resize(60, ' ');
+        put_text(m, 4, 22 + i, line, i == 0 ? static_cast<uint8_t>(0x0E) : kLabel);
+    }
+    put_text(m, 2, 25, "G: graphics screen (EGA 640x350, own keyboard and timer handlers)", kLabel);
     conio::set_cursor_shape(m, 0x20, 0);  // hidden
+}
+
+int pcdemo(Machine& m) {
+    KeyLog log;
+    draw_text_screen(m, log);
     for (;;) {
         const auto word = static_cast<uint16_t>(conio::bioskey(m, 0));
         log[2] = log[1];
         log[1] = log[0];
         log[0] = describe(word);
-        for (int i = 0; i < 3; ++i) {
-            std::string line = log[static_cast<size_t>(i)];
-            line.resize(60, ' ');
-            put_text(m, 4, 22 + i, line, i == 0 ? static_cast<uint8_t>(0x0E) : kLabel);
-        }
-        if ((word & 0xFF) == 0x1B) break;
+        const auto ascii = static_cast<uint8_t>(word);
+        if (ascii == 0x1B) break;
+        if (ascii == 'g' || ascii == 'G') demo::run_graphics_screen(m);
+        draw_text_screen(m, log);
     }
     conio::set_cursor_shape(m, 6, 7);
     conio::textattr(m, kLabel);
@@ -87,7 +99,9 @@ int pcdemo(Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return pc::host::launch(argc, argv,
-                            {"pcdemo", "Shows the machine's glyphs and colours and echoes keys.",
-                             pcdemo, pc::host::Display::terminal});
+    return pc::host::launch(
+        argc, argv,
+        {"pcdemo",
+         "Shows the machine's glyphs and colours, echoes keys, and draws in EGA graphics.", pcdemo,
+         pc::host::Display::terminal});
 }

@@ -1,0 +1,262 @@
+// What an install of a large disk set costs: a two-disk set of about 10,000 files (most of 1 to
+// 16 KB, a few of several MB) is made in a temporary directory and installed by bin/install,
+// headless from a key script and in the terminal front-end in a pseudo-terminal, against
+// `cp -r` of the same disks. Reports the time ratios, the bytes sent to the terminal and the
+// peak memory of the installer's process. Not run by CI; run by hand in a release build:
+//   install_bench [--files N] [--runs N] [--keep DIR]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Directories per disk stay well below the installer's table of 198.
+constexpr int kTopDirectories = 12;
+constexpr int kSubdirectories = 6;
+
+struct Measure {
+    double seconds = 0;
+    long max_rss_kb = 0;
+    int status = -1;
+    size_t terminal_bytes = 0;
+};
+
+void write_file(const fs::path& p, size_t size, std::mt19937_64& random) {
+    std::vector<uint64_t> words((size + 7) / 8);
+    for (auto& w : words) w = random();
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(size));
+}
+
+// Disk `number` of 2 with `files` files.
+void make_disk(const fs::path& root, int number, int files, std::mt19937_64& random) {
+    fs::create_directories(root);
+    std::ofstream(root / "DISK.DSK", std::ios::binary)
+        << "Bench Game\r\n" << number << "\r\n2\r\n";
+    std::vector<fs::path> dirs;
+    for (int t = 0; t < kTopDirectories; ++t) {
+        char top[16];
+        std::snprintf(top, sizeof top, "D%d%02d", number, t);
+        dirs.push_back(root / top);
+        for (int s = 0; s < kSubdirectories; ++s) {
+            char sub[16];
+            std::snprintf(sub, sizeof sub, "S%02d", s);
+            dirs.push_back(root / top / sub);
+        }
+    }
+    for (const auto& d : dirs) fs::create_directories(d);
+    std::uniform_int_distribution<size_t> small(1024, 16 * 1024);
+    std::uniform_int_distribution<size_t> large(3 << 20, 8 << 20);
+    for (int f = 0; f < files; ++f) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d.DAT", f);
+        // Every 1250th file is large: four of several MB on each disk of 5,000.
+        const size_t size = f % 1250 == 7 ? large(random) : small(random);
+        write_file(dirs[static_cast<size_t>(f) % dirs.size()] / name, size, random);
+    }
+}
+
+// Runs argv; with a terminal, `drive` gets the pseudo-terminal's master to talk to.
+Measure run(const std::vector<std::string>& argv,
+            const std::function<void(int master, std::string& output)>& drive = {}) {
+    Measure m;
+    const auto start = Clock::now();
+    int master = -1;
+    pid_t pid = -1;
+    if (drive) {
+        winsize size{27, 80, 0, 0};
+        pid = ::forkpty(&master, nullptr, nullptr, &size);
+    } else {
+        pid = ::fork();
+    }
+    if (pid == 0) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        if (!drive) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    if (drive) {
+        std::string output;
+        drive(master, output);
+        m.terminal_bytes = output.size();
+    }
+    rusage usage{};
+    ::wait4(pid, &m.status, 0, &usage);
+    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    m.max_rss_kb = usage.ru_maxrss;
+    if (master >= 0) ::close(master);
+    return m;
+}
+
+// Reads the terminal until `text` has arrived (false at the end of the output).
+bool read_until(int master, std::string& output, std::string_view text) {
+    const size_t from = output.size();
+    for (;;) {
+        if (output.find(text, from > text.size() ? from - text.size() : 0) != std::string::npos)
+            return true;
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) return false;
+        char buffer[65536];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void type(int master, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master, bytes.data(), bytes.size());
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// The user's part in the terminal: the dialog's defaults and Y, then at the prompt the next
+// disk with Ctrl+F4 and a key; then all output to the end.
+void user_at_terminal(int master, std::string& output) {
+    // Keys typed before the front-end has set up the terminal would meet its line discipline.
+    if (!read_until(master, output, "Install Program V1.0")) return;
+    type(master, "\r\r\ry");
+    if (read_until(master, output, "Please insert DISK")) {
+        type(master, "\x1b[1;5S");
+        type(master, "\r");
+    }
+    read_until(master, output, "\x01never\x01");
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+uint64_t tree_bytes(const fs::path& root) {
+    uint64_t total = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) total += e.file_size();
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int files = 10000;
+    int runs = 3;
+    std::string keep;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--files") files = std::atoi(argv[i + 1]);
+        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--keep") keep = argv[i + 1];
+    }
+    fs::path top;
+    if (keep.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "install_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return 1;
+        top = pattern;
+    } else {
+        top = keep;
+        fs::create_directories(top);
+    }
+
+    std::mt19937_64 random(42);
+    const fs::path disk1 = top / "DISK1", disk2 = top / "DISK2";
+    if (!fs::exists(disk2 / "DISK.DSK")) {
+        make_disk(disk1, 1, files / 2, random);
+        make_disk(disk2, 2, files - files / 2, random);
+    }
+    const uint64_t set_bytes = tree_bytes(disk1) + tree_bytes(disk2);
+    std::printf("disk set: %d files, %.1f MB, in %s\n", files, static_cast<double>(set_bytes) / 1e6,
+                top.c_str());
+    // Installed: both disks, the second disk's identity file in place of the first's.
+    const uint64_t installed_bytes =
+        tree_bytes(disk1) + tree_bytes(disk2) - fs::file_size(disk1 / "DISK.DSK");
+
+    const fs::path keys = top / "keys.txt";
+    std::ofstream(keys) << "press Enter\npress Enter\npress Enter\ntype \"y\"\nswap A\n"
+                           "press Enter\n";
+    const std::string mount_a = "A=" + disk1.string() + "," + disk2.string();
+    const fs::path target = top / "hd";
+    auto fresh_target = [&] {
+        fs::remove_all(target);
+        fs::create_directories(target);
+        // The copy's own syscalls are measured, not the previous run's deletions.
+        ::sync();
+    };
+
+    std::vector<double> copy_s, headless_s, terminal_s;
+    long headless_rss = 0, terminal_rss = 0;
+    size_t terminal_bytes = 0;
+    bool ok = true;
+    // One unmeasured copy first, so that every run reads the disks from the page cache.
+    fresh_target();
+    run({"/bin/cp", "-r", disk1.string(), disk2.string(), target.string()});
+    for (int r = 0; r < runs; ++r) {
+        fresh_target();
+        fs::create_directories(target / "VELK");
+        const Measure c1 =
+            run({"/bin/cp", "-r", disk1.string() + "/.", (target / "VELK").string()});
+        const Measure c2 =
+            run({"/bin/cp", "-r", disk2.string() + "/.", (target / "VELK").string()});
+        copy_s.push_back(c1.seconds + c2.seconds);
+
+        fresh_target();
+        const Measure h = run({INSTALL_PATH, "--keys", keys.string(), "--mount", mount_a,
+                               "--mount", "C=" + target.string()});
+        ok &= WIFEXITED(h.status) && WEXITSTATUS(h.status) == 0 &&
+              tree_bytes(target / "VELK") == installed_bytes;
+        headless_s.push_back(h.seconds);
+        headless_rss = std::max(headless_rss, h.max_rss_kb);
+
+        fresh_target();
+        const Measure t = run({INSTALL_PATH, "--display", "terminal", "--mount", mount_a,
+                               "--mount", "C=" + target.string()},
+                              user_at_terminal);
+        ok &= WIFEXITED(t.status) && WEXITSTATUS(t.status) == 0 &&
+              tree_bytes(target / "VELK") == installed_bytes;
+        terminal_s.push_back(t.seconds);
+        terminal_rss = std::max(terminal_rss, t.max_rss_kb);
+        terminal_bytes = std::max(terminal_bytes, t.terminal_bytes);
+        std::printf("run %d: cp -r %.3f s, headless %.3f s, terminal %.3f s\n", r + 1,
+                    copy_s.back(), headless_s.back(), terminal_s.back());
+    }
+    if (keep.empty()) fs::remove_all(top);
+
+    const double cp = median(copy_s), headless = median(headless_s), term = median(terminal_s);
+    std::printf("\nmedians of %d runs: cp -r %.3f s, headless %.3f s, terminal %.3f s\n", runs, cp,
+                headless, term);
+    std::printf("headless / cp -r      %.2f  (goal <= 1.2)\n", headless / cp);
+    std::printf("terminal / headless   %.2f  (goal <= 1.3)\n", term / headless);
+    std::printf("bytes to the terminal %zu  (goal < 2 MB)\n", terminal_bytes);
+    std::printf("peak memory           headless %ld KB, terminal %ld KB  (goal < 16 MB)\n",
+                headless_rss, terminal_rss);
+    if (!ok) std::printf("AN INSTALL FAILED or left a different tree\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,150 @@
+// What setup costs in the window front-end on a private X server: the CPU it uses while it waits
+// on its options screen (goal: under 2% of one core), and the time from a key going down to the
+// first picture that shows its effect (goal: within one tick wait, 165 ms, plus one frame).
+// Needs Xvfb and xwd; the key latency also needs xdotool. Prints its figures.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// User plus system CPU time of a process so far, in seconds.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    if (fields.size() < 13) return 0;
+    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);  // utime, stime
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
+
+int main() {
+    if (!test::have_program("Xvfb") || !test::have_program("xwd")) {
+        std::puts("skipped: Xvfb and xwd are needed");
+        return 0;
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("setup_window_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(SAMPLE_DISK) / "SETUP.15", dir / "SETUP.15",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(SAMPLE_DISK) / "CONFIG.QMB", dir / "CONFIG.QMB",
+                  fs::copy_options::overwrite_existing);
+    int result = 0;
+    {
+        const test::Xvfb x(static_cast<int>(::getpid()), dir / "xvfb.log");
+        if (!x.ready()) {
+            std::puts("Xvfb did not start");
+            return 1;
+        }
+        test::Child program({SETUP_PATH, "--display", "window"}, dir, {"DISPLAY=" + x.name()},
+                            dir / "setup.log");
+        const auto start = Clock::now();
+        std::string picture;
+        while (ms_between(start, Clock::now()) < 20000 && program.running()) {
+            if (auto shot = test::command_output("xwd -silent -name setup -display " + x.name())) {
+                if (auto c = test::parse_xwd(*shot); c && !c->all_black()) {
+                    picture = *shot;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (picture.empty()) {
+            std::puts("no picture in the window");
+            return 1;
+        }
+        std::printf("first picture after %.0f ms\n", ms_between(start, Clock::now()));
+
+        // Idle: nothing is pressed for 10 seconds.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double cpu_before = cpu_seconds(program.pid());
+        const auto idle_start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double cpu = cpu_seconds(program.pid()) - cpu_before;
+        const double wall = ms_between(idle_start, Clock::now()) / 1000;
+        const double percent = 100 * cpu / wall;
+        std::printf("idle CPU: %.3f s in %.1f s = %.2f%% of one core (goal: under 2%%)\n", cpu,
+                    wall, percent);
+        if (percent >= 2) result = 1;
+
+        if (!test::have_program("xdotool")) {
+            std::puts("key latency skipped: xdotool is needed");
+        } else {
+            std::string xdo = "DISPLAY=";
+            xdo += x.name();
+            xdo += " xdotool ";
+            std::system(
+                (xdo + "search --name '^setup$' windowfocus --sync >/dev/null 2>&1").c_str());
+            // Down, one row at a time; each press held until the picture changes.
+            // The effect showed between the start of the last unchanged capture and the end of
+            // the first changed one; the key went down while xdotool ran. Both bounds are kept.
+            std::vector<double> latencies, lower_bounds;
+            for (int i = 0; i < 10; ++i) {
+                const std::string before =
+                    test::command_output("xwd -silent -name setup -display " + x.name())
+                        .value_or("");
+                const auto pressed = Clock::now();
+                std::system((xdo + "keydown Down").c_str());
+                const auto sent = Clock::now();
+                std::optional<double> seen;
+                auto last_unchanged = sent;
+                while (!seen && ms_between(pressed, Clock::now()) < 2000) {
+                    const auto capture_start = Clock::now();
+                    const auto shot =
+                        test::command_output("xwd -silent -name setup -display " + x.name());
+                    if (shot && *shot != before) {
+                        seen = ms_between(pressed, Clock::now());
+                        lower_bounds.push_back(std::max(0.0, ms_between(sent, last_unchanged)));
+                    } else {
+                        last_unchanged = capture_start;
+                    }
+                }
+                std::system((xdo + "keyup Down").c_str());
+                if (!seen) {
+                    std::puts("a key press changed nothing on the screen");
+                    result = 1;
+                    break;
+                }
+                latencies.push_back(*seen);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+            if (!latencies.empty()) {
+                std::sort(latencies.begin(), latencies.end());
+                std::sort(lower_bounds.begin(), lower_bounds.end());
+                std::printf(
+                    "key to picture, %zu presses: at most median %.0f ms, worst %.0f ms (xdotool "
+                    "start to the end of the first changed capture); at least median %.0f ms "
+                    "(goal: within 165 ms + one 16 ms frame)\n",
+                    latencies.size(), latencies[latencies.size() / 2], latencies.back(),
+                    lower_bounds[lower_bounds.size() / 2]);
+                if (latencies[latencies.size() / 2] > 181) result = 1;
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return result;
+}

@@ -1,0 +1,167 @@
+// What the window front-end costs with pcdemo's graphics screen on a private X server: the CPU
+// it uses while the screen only counts timer ticks, and the time from a key going down in X to
+// the frame that shows its cell lit. Needs Xvfb and xdotool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "../tools/pcdemo/graphics_screen.h"
+#include "graphics/x_display.h"
+#include "window/letterbox.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using pc::test::XDisplay;
+using Layout = demo::GraphicsLayout;
+
+constexpr int kUpCode = 0x48;
+constexpr auto kIdleSpan = 10s;
+
+// CPU time (user and system) a process has used so far, from /proc/PID/stat.
+std::chrono::duration<double> cpu_time(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::duration<double>(static_cast<double>(user + system) /
+                                         static_cast<double>(::sysconf(_SC_CLK_TCK)));
+}
+
+// pcdemo in a window on its own X server, on its graphics screen.
+class GraphicsWindow {
+  public:
+    static GraphicsWindow* get(std::string& error) {
+        static std::unique_ptr<GraphicsWindow> instance = [&] {
+            auto w = std::unique_ptr<GraphicsWindow>(new GraphicsWindow);
+            return w->open(error) ? std::move(w) : nullptr;
+        }();
+        return instance.get();
+    }
+    ~GraphicsWindow() {
+        if (display_) XCloseDisplay(display_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            pc::test::wait_child(pid_, 5s);
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+    const XDisplay& x() const { return *x_; }
+
+    // The colour on the screen at the centre of scan code `code`'s cell.
+    unsigned long cell_pixel(int code) const {
+        const auto view = pc::host::letterbox_4_3(window_.width, window_.height);
+        const int x = window_.x + view.x + Layout::cell_centre_x(code) * view.w / 640;
+        const int y = window_.y + view.y + Layout::cell_centre_y(code) * view.h / 350;
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+  private:
+    GraphicsWindow() = default;
+
+    bool open(std::string& error) {
+        x_ = XDisplay::start(error);
+        if (!x_) return false;
+        pid_ = x_->spawn({PCDEMO_PATH, "--display", "window"});
+        std::optional<pc::test::WindowGeometry> found;
+        if (!pc::test::poll_until([&] { return (found = x_->find_window("pcdemo")).has_value(); },
+                                  10s)) {
+            error = "no pcdemo window";
+            return false;
+        }
+        window_ = *found;
+        display_ = XOpenDisplay(x_->name().c_str());
+        if (!display_) {
+            error = "cannot open " + x_->name();
+            return false;
+        }
+        // The text screen shows nothing at the grid's place; the graphics screen a grey cell.
+        const unsigned long before = cell_pixel(kUpCode);
+        x_->run("xdotool search --name '^pcdemo$' windowfocus");
+        x_->run("xdotool key g");
+        if (!pc::test::poll_until([&] { return cell_pixel(kUpCode) != before; }, 10s)) {
+            error = "the graphics screen did not show";
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<XDisplay> x_;
+    pid_t pid_ = -1;
+    pc::test::WindowGeometry window_;
+    Display* display_ = nullptr;
+};
+
+void BM_GraphicsIdleCpu(benchmark::State& state) {
+    std::string error;
+    GraphicsWindow* w = GraphicsWindow::get(error);
+    if (!w) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto cpu_before = cpu_time(w->pid());
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(kIdleSpan);
+        const auto cpu = cpu_time(w->pid()) - cpu_before;
+        const std::chrono::duration<double> wall = Clock::now() - start;
+        state.SetIterationTime(wall.count());
+        state.counters["cpu_percent"] = 100.0 * cpu.count() / wall.count();
+    }
+}
+BENCHMARK(BM_GraphicsIdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// From just before xdotool sends the key down to the first frame with the cell lit. xdotool's
+// own start-up is included; `xdotool_ms` reports it apart.
+void BM_KeyDownToFrame(benchmark::State& state) {
+    std::string error;
+    GraphicsWindow* w = GraphicsWindow::get(error);
+    if (!w) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const unsigned long up_colour = w->cell_pixel(kUpCode);
+    double xdotool_total = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        w->x().run("xdotool keydown Up");
+        const auto sent = Clock::now();
+        if (!pc::test::poll_until([&] { return w->cell_pixel(kUpCode) != up_colour; }, 5s)) {
+            state.SkipWithError("the key never showed");
+            return;
+        }
+        const std::chrono::duration<double> latency = Clock::now() - start;
+        state.SetIterationTime(latency.count());
+        xdotool_total += std::chrono::duration<double, std::milli>(sent - start).count();
+        state.PauseTiming();
+        w->x().run("xdotool keyup Up");
+        pc::test::poll_until([&] { return w->cell_pixel(kUpCode) == up_colour; }, 5s);
+        state.ResumeTiming();
+    }
+    state.counters["xdotool_ms"] = xdotool_total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_KeyDownToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,274 @@
+// pcdemo's graphics screen run as the built program: headless with a key script, its planes
+// and state read back from the dumps; then once in a real window on a private X server, with
+// keys from X, its picture compared with the headless pictures of the same screens.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "../tools/pcdemo/graphics_screen.h"
+#include "graphics/x_display.h"
+#include "window/letterbox.h"
+
+namespace pc::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Layout = demo::GraphicsLayout;
+using namespace std::chrono_literals;
+
+constexpr int kUpCode = 0x48, kGCode = 0x22, kEscCode = 0x01;
+constexpr size_t kPlaneBytes = 28'000;
+constexpr int kTextRowsCompared = 20;  // rows 21-25 hold the key log, which differs by run
+constexpr int kTextCellHeight = 16;
+
+fs::path build_dir() {
+    const char* build = std::getenv("PC_BUILD_DIR");
+    return build ? fs::path(build) : fs::current_path();
+}
+
+std::string pcdemo_path() {
+    return (build_dir() / "bin" / "pcdemo").string();
+}
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The colour number of pixel (x, y) from a .bin dump of the four planes.
+int plane_pixel(const std::string& planes, int x, int y) {
+    const size_t at = static_cast<size_t>(y * 80 + x / 8);
+    int colour = 0;
+    for (size_t p = 0; p < 4; ++p) {
+        const auto byte = static_cast<uint8_t>(planes[p * kPlaneBytes + at]);
+        colour |= ((byte >> (7 - x % 8)) & 1) << p;
+    }
+    return colour;
+}
+
+int cell_colour(const std::string& planes, int code) {
+    return plane_pixel(planes, Layout::cell_centre_x(code), Layout::cell_centre_y(code));
+}
+
+std::optional<Capture> read_png(const fs::path& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) return std::nullopt;
+    png.format = PNG_FORMAT_RGB;
+    Capture image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<size_t>(image.width * image.height));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+// One headless run of pcdemo through its graphics screen and back, shared by the tests.
+class PcdemoGraphics : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!fs::exists(pcdemo_path())) return;
+        std::string tmpl = (fs::temp_directory_path() / "gfx_pcdemo_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        const std::string script =
+            "snap " + (dir_ / "text.png").string() +
+            "\n"
+            "type \"g\"\n"
+            "wait 300ms\n"
+            "snap " +
+            (dir_ / "idle.bin").string() + "\nsnap " + (dir_ / "idle.png").string() +
+            "\n"
+            "down Up\n"
+            "wait 300ms\n"
+            "snap " +
+            (dir_ / "held.bin").string() + "\nsnap " + (dir_ / "held.png").string() +
+            "\n"
+            "up Up\n"
+            "hold a 300ms\n"
+            "wait 200ms\n"
+            "snap " +
+            (dir_ / "released.bin").string() +
+            "\n"
+            "press Esc\n"
+            "wait 100ms\n"
+            "snap " +
+            (dir_ / "back.txt").string() +
+            "\n"
+            "press Esc\n";
+        std::ofstream(dir_ / "keys.txt") << script;
+        const std::string command = pcdemo_path() + " --keys " + (dir_ / "keys.txt").string() +
+                                    " --dump-state " + (dir_ / "state.json").string() + " >" +
+                                    (dir_ / "out.txt").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    void SetUp() override {
+        if (!fs::exists(pcdemo_path())) GTEST_SKIP() << "no " << pcdemo_path();
+        ASSERT_EQ(exit_code_, 0) << slurp(dir_ / "out.txt");
+    }
+
+    static inline fs::path dir_;
+    static inline int exit_code_ = -1;
+};
+
+TEST_F(PcdemoGraphics, HeldKeysLightTheirCellsAndTheTimerCounts) {
+    const std::string idle = slurp(dir_ / "idle.bin"), held = slurp(dir_ / "held.bin"),
+                      released = slurp(dir_ / "released.bin");
+    ASSERT_EQ(idle.size(), 4 * kPlaneBytes);
+    ASSERT_EQ(held.size(), 4 * kPlaneBytes);
+    ASSERT_EQ(released.size(), 4 * kPlaneBytes);
+    // Every cell is drawn, and only the key held down is lit: G was released before the
+    // snapshot, Up (sent with its E0h prefix) lights the cell of its scan code.
+    for (int code = 0; code < Layout::kGridColumns * Layout::kGridRows; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(cell_colour(idle, code), Layout::kKeyUp);
+        EXPECT_EQ(cell_colour(held, code), code == kUpCode ? Layout::kKeyDown : Layout::kKeyUp);
+        EXPECT_EQ(cell_colour(released, code), Layout::kKeyUp);
+    }
+    EXPECT_NE(cell_colour(held, kGCode), Layout::kKeyDown);
+    // The gap around a cell keeps the background: the bit mask left the neighbouring pixels.
+    const int up_left = kUpCode % Layout::kGridColumns * Layout::kCellWidth;
+    const int up_top = Layout::kGridTop + kUpCode / Layout::kGridColumns * Layout::kCellHeight;
+    EXPECT_EQ(plane_pixel(held, up_left + 1, Layout::cell_centre_y(kUpCode)), Layout::kBackground);
+    EXPECT_EQ(plane_pixel(held, up_left + Layout::kCellInset, Layout::cell_centre_y(kUpCode)),
+              Layout::kKeyDown);
+    EXPECT_EQ(plane_pixel(held, up_left + Layout::kCellWidth - Layout::kCellInset,
+                          Layout::cell_centre_y(kUpCode)),
+              Layout::kBackground);
+    EXPECT_EQ(plane_pixel(held, Layout::cell_centre_x(kUpCode), up_top + 1), Layout::kBackground);
+    // The counter above the grid changed between two snapshots 300 ms apart.
+    const size_t counter_bytes = static_cast<size_t>(Layout::kGridTop) * 80;
+    bool counter_changed = false;
+    for (size_t p = 0; p < 4; ++p) {
+        counter_changed |=
+            idle.compare(p * kPlaneBytes, counter_bytes, held, p * kPlaneBytes, counter_bytes) != 0;
+    }
+    EXPECT_TRUE(counter_changed);
+    EXPECT_NE(cell_colour(released, kEscCode), Layout::kKeyDown);
+}
+
+TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
+    const std::string state = slurp(dir_ / "state.json");
+    EXPECT_NE(state.find("\"video_mode\": \"03h\""), std::string::npos) << state;
+    // Both vectors are back where they were when the program started.
+    for (const char* vector : {"8", "9"}) {
+        SCOPED_TRACE(vector);
+        const std::regex entry("\"" + std::string(vector) +
+                               R"(": \{"start": ("[0-9A-F:]+"), "end": ("[0-9A-F:]+")\})");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
+        EXPECT_EQ(match[1], match[2]);
+    }
+    // Back on the text screen, which says how to get to the graphics screen.
+    const std::string back = slurp(dir_ / "back.txt");
+    EXPECT_NE(back.find("pcdemo: the text screen"), std::string::npos) << back;
+    EXPECT_NE(back.find("G: graphics screen"), std::string::npos) << back;
+}
+
+// The share of the expected picture's pixels in rows [top, bottom) that the window shows: each
+// sampled at the centre of the area it is scaled to in the window's 4:3 view.
+double shown_share(const Capture& screen, const WindowGeometry& window, const Capture& expected,
+                   int top, int bottom) {
+    const host::ViewRect view = host::letterbox_4_3(window.width, window.height);
+    size_t same = 0, total = 0;
+    for (int y = top; y < bottom; ++y) {
+        const int wy = window.y + view.y + (2 * y + 1) * view.h / (2 * expected.height);
+        for (int x = 0; x < expected.width; ++x) {
+            const int wx = window.x + view.x + (2 * x + 1) * view.w / (2 * expected.width);
+            ++total;
+            if (wx < screen.width && wy < screen.height && screen.at(wx, wy) == expected.at(x, y)) {
+                ++same;
+            }
+        }
+    }
+    return total ? static_cast<double>(same) / static_cast<double>(total) : 0.0;
+}
+
+constexpr double kSameShare = 0.99;  // room for rounding where a scaled pixel's edge falls
+constexpr auto kStepTimeout = 10s;
+
+TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
+    for (const char* tool : {"xwd", "xwininfo", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string error;
+    const auto x = XDisplay::start(error);
+    if (!x) GTEST_SKIP() << error;
+    const auto text = read_png(dir_ / "text.png"), idle = read_png(dir_ / "idle.png"),
+               held = read_png(dir_ / "held.png");
+    ASSERT_TRUE(text && idle && held);
+
+    // SDL unloads the X libraries at quit; what they still hold then has no module left to
+    // name, so no suppression can match it. The leak check of pcdemo's own code is the
+    // headless run's; here it would only turn the exit code into the sanitizer's.
+    const pid_t pid =
+        x->spawn({pcdemo_path(), "--display", "window"}, {"LSAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(pid, 0);
+    // Whatever happens below, the program does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        bool reaped = false;
+        ~Reaper() {
+            if (reaped) return;
+            ::kill(pid, SIGTERM);
+            if (!wait_child(pid, 5s)) ::kill(pid, SIGKILL), wait_child(pid, 5s);
+        }
+    } reaper{pid};
+
+    std::optional<WindowGeometry> window;
+    ASSERT_TRUE(
+        poll_until([&] { return (window = x->find_window("pcdemo")).has_value(); }, kStepTimeout))
+        << "no pcdemo window appeared";
+    double share = 0.0;
+    // Waits until the window shows `expected` in rows [top, bottom).
+    const auto shows = [&](const Capture& expected, int top, int bottom) {
+        return poll_until(
+            [&] {
+                const auto screen = x->capture(error);
+                share = screen ? shown_share(*screen, *window, expected, top, bottom) : 0.0;
+                return share >= kSameShare;
+            },
+            kStepTimeout);
+    };
+    const int text_rows_bottom = kTextRowsCompared * kTextCellHeight;
+    EXPECT_TRUE(shows(*text, 0, text->height)) << "text screen: " << share << " " << error;
+
+    // Keys typed into the window reach pcdemo as scan codes from X.
+    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo$' windowfocus"));
+    ASSERT_TRUE(x->run("xdotool key g"));
+    EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "graphics screen: " << share;
+    ASSERT_TRUE(x->run("xdotool keydown Up"));
+    EXPECT_TRUE(shows(*held, Layout::kGridTop, held->height)) << "Up held: " << share;
+    ASSERT_TRUE(x->run("xdotool keyup Up"));
+    EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "Up released: " << share;
+    ASSERT_TRUE(x->run("xdotool key Escape"));
+    EXPECT_TRUE(shows(*text, 0, text_rows_bottom)) << "back to text: " << share;
+    ASSERT_TRUE(x->run("xdotool key Escape"));
+
+    const auto status = wait_child(pid, kStepTimeout);
+    ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
+    reaper.reaped = true;
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+}  // namespace
+}  // namespace pc::test

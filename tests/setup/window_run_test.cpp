@@ -1,0 +1,96 @@
+// setup in the window front-end on a private X server: the window must show, scaled into its
+// 4:3 area, the same picture that the headless run of the same screen shows, and the program
+// must end when asked to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "hw/ega_palette.h"
+#include "setup_fixture.h"
+#include "window/letterbox.h"
+#include "x_display.h"
+
+namespace setup::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowRunTest : public SetupRun {};
+
+TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
+    if (!::test::have_program("Xvfb") || !::test::have_program("xwd")) {
+        GTEST_SKIP() << "Xvfb and xwd are needed";
+    }
+    const char* build = std::getenv("PC_BUILD_DIR");
+    ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
+    const fs::path setup = fs::path(build) / "bin" / "setup";
+    const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
+    if (!fs::exists(disk / "SETUP.15")) GTEST_SKIP() << "the sample disk set has no SETUP.15";
+
+    // The headless picture of the first screen, and the palette it was shown with.
+    fs::copy_file(disk / "SETUP.15", dir_ / "SETUP.15");
+    fs::copy_file(disk / "CONFIG.QMB", dir_ / "CONFIG.QMB");
+    ASSERT_EQ(run("wait 300ms\nsnap first.bin\nhold Up 100ms\nwait 300ms\nhold Space 100ms\n"), 0);
+    const Bytes planes = read_file("first.bin");
+    ASSERT_EQ(planes.size(), 4u * 28000u);
+    const auto palette = frontend_->graphics_palette;
+
+    const fs::path window_dir = dir_ / "window";
+    fs::create_directory(window_dir);
+    fs::copy_file(disk / "SETUP.15", window_dir / "SETUP.15");
+    fs::copy_file(disk / "CONFIG.QMB", window_dir / "CONFIG.QMB");
+    const ::test::Xvfb xvfb(static_cast<int>(::getpid()), dir_ / "xvfb.log");
+    ASSERT_TRUE(xvfb.ready()) << "Xvfb did not start";
+    ::test::Child program({setup.string(), "--display", "window"}, window_dir,
+                          {"DISPLAY=" + xvfb.name()}, dir_ / "setup.log");
+
+    // Until the window is mapped and the picture drawn.
+    std::optional<::test::Capture> shot;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until && program.running()) {
+        shot = xvfb.capture("setup");
+        if (shot && !shot->all_black()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shot && !shot->all_black()) << "no picture in the window";
+
+    // Every third pixel of the 640 x 350 picture, looked up at the centre of its scaled cell.
+    // Scaling may round a cell's centre onto a neighbour, so the colour of any of the 3 x 3
+    // pixels around it counts.
+    const pc::host::ViewRect view = pc::host::letterbox_4_3(shot->width, shot->height);
+    auto rgb_at = [&](int x, int y) { return pc::ega_rgb(palette[snapped_pixel(planes, x, y)]); };
+    int compared = 0, lit = 0;
+    for (int y = 1; y < 349; y += 3) {
+        for (int x = 1; x < 639; x += 3) {
+            const int wx = view.x + (2 * x + 1) * view.w / 1280;
+            const int wy = view.y + (2 * y + 1) * view.h / 700;
+            const pc::Rgb shown{shot->channel(wx, wy, 0), shot->channel(wx, wy, 1),
+                                shot->channel(wx, wy, 2)};
+            bool matches = false;
+            for (int dy = -1; dy <= 1 && !matches; ++dy)
+                for (int dx = -1; dx <= 1 && !matches; ++dx)
+                    matches = rgb_at(x + dx, y + dy) == shown;
+            ASSERT_TRUE(matches) << "picture pixel " << x << "," << y << " shows " << int{shown.r}
+                                 << "," << int{shown.g} << "," << int{shown.b};
+            ++compared;
+            if (!(shown == pc::Rgb{})) ++lit;
+        }
+    }
+    EXPECT_GT(lit, 100) << "hardly anything drawn: " << compared << " pixels compared";
+    // Black bars, if any, outside the picture's area.
+    if (view.x > 0) {
+        EXPECT_EQ(shot->channel(view.x / 2, shot->height / 2, 0), 0);
+    }
+    if (view.y > 0) {
+        EXPECT_EQ(shot->channel(shot->width / 2, view.y / 2, 1), 0);
+    }
+
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    EXPECT_TRUE(program.wait_exit(std::chrono::seconds(10)).has_value())
+        << "setup did not end on SIGTERM";
+}
+
+}  // namespace
+}  // namespace setup::test

@@ -1,0 +1,145 @@
+// The installer in the terminal front-end, in a pseudo-terminal, against the same install run
+// headless: the screens at the confirmation window and at the insert prompt must match the
+// headless run's screen dumps of the same moments, the next disk goes in with the host chord,
+// and the run ends with "Install OK !!", exit code 0 and the same installed tree.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "terminal/pty_session.h"
+
+namespace pc::test {
+namespace {
+
+constexpr int kRows = 27;  // the PC's 25 rows and the status line
+constexpr int kColumns = 80;
+constexpr std::string_view kCtrlF4 = "\x1b[1;5S";  // as xterm sends it
+
+std::filesystem::path build_dir() {
+    const char* build = std::getenv("PC_BUILD_DIR");
+    return build ? build : ".";
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Relative path to contents ("" for a directory).
+std::map<std::string, std::string> read_tree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        const auto rel = std::filesystem::relative(e.path(), root).generic_string();
+        tree[rel] = e.is_directory() ? std::string() : read_file(e.path());
+    }
+    return tree;
+}
+
+class InstallInTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        program_ = build_dir() / "bin" / "install";
+        disks_ = build_dir() / "examples" / "disks";
+        if (!std::filesystem::exists(program_)) GTEST_SKIP() << "no " << program_;
+        ASSERT_TRUE(std::filesystem::exists(disks_ / "DISK2" / "DISK.DSK"));
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "install_terminal_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        top_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!top_.empty()) std::filesystem::remove_all(top_, ec);
+    }
+
+    std::vector<std::string> command(const std::string& hard_disk) const {
+        std::filesystem::create_directories(top_ / hard_disk);
+        return {program_.string(),
+                "--mount",
+                "A=" + (disks_ / "DISK1").string() + "," + (disks_ / "DISK2").string(),
+                "--mount",
+                "C=" + (top_ / hard_disk).string()};
+    }
+
+    // The terminal's 25 PC rows as the headless text dump writes them.
+    static std::string terminal_screen(const PtySession& s) {
+        std::string text;
+        for (int row = 0; row < 25; ++row) text += s.row_utf8(row) + "\n";
+        return text;
+    }
+
+    std::filesystem::path program_, disks_, top_;
+};
+
+TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
+    // The headless run, with screen dumps at the confirmation window and at the insert prompt.
+    const auto confirm = top_ / "confirm.txt";
+    const auto prompt = top_ / "prompt.txt";
+    std::ofstream(top_ / "keys.txt") << "press Enter\npress Enter\npress Enter\n"
+                                     << "snap " << confirm.string() << "\n"
+                                     << "type \"y\"\n"
+                                     << "snap " << prompt.string() << "\n"
+                                     << "swap A\npress Enter\n";
+    {
+        PtySession headless(kRows, kColumns);
+        auto argv = command("hd_headless");
+        argv.insert(argv.end(), {"--keys", (top_ / "keys.txt").string()});
+        headless.start(argv, "xterm-256color");
+        const int status = headless.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << headless.output();
+    }
+    const std::string confirm_screen = read_file(confirm);
+    const std::string prompt_screen = read_file(prompt);
+    ASSERT_NE(confirm_screen.find("Hit <Y> to begin installation"), std::string::npos);
+    ASSERT_NE(prompt_screen.find("Please insert DISK 2"), std::string::npos);
+
+    PtySession session(kRows, kColumns);
+    auto argv = command("hd_terminal");
+    argv.insert(argv.end(), {"--display", "terminal"});
+    session.start(argv, "xterm-256color");
+    auto shows = [&](const std::string& screen) {
+        return session.read_until([&] { return terminal_screen(session) == screen; });
+    };
+
+    // Keys typed before the front-end has set up the terminal would meet its line discipline.
+    ASSERT_TRUE(session.read_until(
+        [&] { return session.row_utf8(2).find("Install Program V1.0") != std::string::npos; }));
+    session.type("\r\r\r");
+    EXPECT_TRUE(shows(confirm_screen)) << "terminal:\n"
+                                       << terminal_screen(session) << "headless:\n"
+                                       << confirm_screen;
+    session.type("y");
+    EXPECT_TRUE(shows(prompt_screen)) << "terminal:\n"
+                                      << terminal_screen(session) << "headless:\n"
+                                      << prompt_screen;
+
+    // The host chord inserts the second disk; the status line says so.
+    EXPECT_NE(session.row_utf8(25).find("A: disk 1/2"), std::string::npos) << session.row_utf8(25);
+    session.type(kCtrlF4);
+    EXPECT_TRUE(session.read_until(
+        [&] { return session.row_utf8(25).find("A: disk 2/2") != std::string::npos; }))
+        << session.row_utf8(25);
+    session.type("\r");
+
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(session.output().find("Install OK !!"), std::string::npos);
+
+    const auto installed = read_tree(top_ / "hd_terminal" / "VELK");
+    EXPECT_EQ(installed, read_tree(top_ / "hd_headless" / "VELK"));
+    // Both disks, the second replacing what they share.
+    auto expected = read_tree(disks_ / "DISK1");
+    for (const auto& [rel, contents] : read_tree(disks_ / "DISK2")) expected[rel] = contents;
+    EXPECT_EQ(installed, expected);
+}
+
+}  // namespace
+}  // namespace pc::test
