@@ -43,18 +43,24 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
     fs::copy_file(disk / "CONFIG.QMB", window_dir / "CONFIG.QMB");
     const ::test::Xvfb xvfb(static_cast<int>(::getpid()), dir_ / "xvfb.log");
     ASSERT_TRUE(xvfb.ready()) << "Xvfb did not start";
-    ::test::Child program({setup.string(), "--display", "window"}, window_dir,
-                          {"DISPLAY=" + xvfb.name()}, dir_ / "setup.log");
-
-    // Until the window is mapped and the picture drawn.
+    // Until the window is mapped and the picture drawn. A freshly started X server may still
+    // turn the first client away; a program that ends before showing anything is started again.
     std::optional<::test::Capture> shot;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until && program.running()) {
-        shot = xvfb.capture("setup");
-        if (shot && !shot->all_black()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::test::Child program;
+    for (int attempt = 0; attempt < 3 && !(shot && !shot->all_black()); ++attempt) {
+        program = ::test::Child({setup.string(), "--display", "window"}, window_dir,
+                                {"DISPLAY=" + xvfb.name()}, dir_ / "setup.log");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until && program.running()) {
+            shot = xvfb.capture("setup");
+            if (shot && !shot->all_black()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
-    ASSERT_TRUE(shot && !shot->all_black()) << "no picture in the window";
+    if (!(shot && !shot->all_black())) {
+        const Bytes log = read_file("setup.log");
+        FAIL() << "no picture in the window; setup said: " << std::string(log.begin(), log.end());
+    }
 
     // Every third pixel of the 640 x 350 picture, looked up at the centre of its scaled cell.
     // Scaling may round a cell's centre onto a neighbour, so the colour of any of the 3 x 3

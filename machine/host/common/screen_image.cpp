@@ -1,5 +1,8 @@
 #include "common/screen_image.h"
 
+#include <array>
+#include <span>
+
 #include "hw/ega.h"
 
 namespace pc::host {
@@ -31,11 +34,23 @@ std::optional<CursorLines> cursor_lines(const VideoState& v, int height) {
 Image graphics_image(Machine& m) {
     const Ega& ega = m.ega();
     const auto& palette = m.video().palette;
+    // The 16 colours once, then eight pixels a byte from the four planes together: this runs
+    // for every changed frame, so it avoids a per-pixel lookup through the EGA.
+    std::array<Rgb, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = ega_rgb(palette[i]);
+    const std::array<std::span<const uint8_t>, 4> planes = {ega.plane(0), ega.plane(1),
+                                                            ega.plane(2), ega.plane(3)};
     Image image{kGraphicsWidth, kGraphicsHeight, {}};
-    image.pixels.reserve(kGraphicsWidth * kGraphicsHeight);
-    for (size_t y = 0; y < kGraphicsHeight; ++y) {
-        for (size_t x = 0; x < kGraphicsWidth; ++x) {
-            image.pixels.push_back(ega_rgb(palette[ega.pixel(x, y)]));
+    image.pixels.resize(kGraphicsWidth * kGraphicsHeight);
+    Rgb* out = image.pixels.data();
+    const size_t bytes = kGraphicsWidth / 8 * kGraphicsHeight;
+    for (size_t at = 0; at < bytes; ++at) {
+        const uint8_t p0 = planes[0][at], p1 = planes[1][at], p2 = planes[2][at],
+                      p3 = planes[3][at];
+        for (int bit = 7; bit >= 0; --bit) {
+            const unsigned index = ((p0 >> bit) & 1u) | (((p1 >> bit) & 1u) << 1) |
+                                   (((p2 >> bit) & 1u) << 2) | (((p3 >> bit) & 1u) << 3);
+            *out++ = colours[index];
         }
     }
     return image;
