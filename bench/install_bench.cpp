@@ -51,8 +51,7 @@ void write_file(const fs::path& p, size_t size, std::mt19937_64& random) {
 // Disk `number` of 2 with `files` files.
 void make_disk(const fs::path& root, int number, int files, std::mt19937_64& random) {
     fs::create_directories(root);
-    std::ofstream(root / "DISK.DSK", std::ios::binary)
-        << "Bench Game\r\n" << number << "\r\n2\r\n";
+    std::ofstream(root / "DISK.DSK", std::ios::binary) << "Bench Game\r\n" << number << "\r\n2\r\n";
     std::vector<fs::path> dirs;
     for (int t = 0; t < kTopDirectories; ++t) {
         char top[16];
@@ -228,16 +227,16 @@ int main(int argc, char** argv) {
         copy_s.push_back(c1.seconds + c2.seconds);
 
         fresh_target();
-        const Measure h = run({INSTALL_PATH, "--keys", keys.string(), "--mount", mount_a,
-                               "--mount", "C=" + target.string()});
+        const Measure h = run({INSTALL_PATH, "--keys", keys.string(), "--mount", mount_a, "--mount",
+                               "C=" + target.string()});
         ok &= WIFEXITED(h.status) && WEXITSTATUS(h.status) == 0 &&
               tree_bytes(target / "VELK") == installed_bytes;
         headless_s.push_back(h.seconds);
         headless_rss = std::max(headless_rss, h.max_rss_kb);
 
         fresh_target();
-        const Measure t = run({INSTALL_PATH, "--display", "terminal", "--mount", mount_a,
-                               "--mount", "C=" + target.string()},
+        const Measure t = run({INSTALL_PATH, "--display", "terminal", "--mount", mount_a, "--mount",
+                               "C=" + target.string()},
                               user_at_terminal);
         ok &= WIFEXITED(t.status) && WEXITSTATUS(t.status) == 0 &&
               tree_bytes(target / "VELK") == installed_bytes;

@@ -16,15 +16,6 @@ size_t rect_bytes(int left, int top, int right, int bottom) {
     return static_cast<size_t>(right - left + 1) * static_cast<size_t>(bottom - top + 1) * 2;
 }
 
-void scroll_up(Machine& m, uint8_t attribute) {
-    auto cells = m.text_cells();
-    std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
-    for (size_t i = (kRows - 1) * kColumns * 2; i + 1 < cells.size(); i += 2) {
-        cells[i] = ' ';
-        cells[i + 1] = attribute;
-    }
-}
-
 }  // namespace
 
 int gettext(Machine& m, int left, int top, int right, int bottom, std::span<uint8_t> dest) {
@@ -94,7 +85,7 @@ void cputs(Machine& m, std::string_view text) {
                 }
         }
         if (y >= kRows) {
-            scroll_up(m, attribute);
+            bios::scroll_up(m, attribute);
             y = kRows - 1;
         }
     }

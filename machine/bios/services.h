@@ -22,6 +22,8 @@ void set_mode(Machine& m, uint8_t mode);
 // Write a character at the cursor as a terminal would: CR, LF, BS, BEL, wrap and scroll.
 void teletype(Machine& m, uint8_t ch);
 void set_cursor(Machine& m, uint8_t x, uint8_t y);  // 0-based
+// The text screen one row up, the new last row blank in `attribute`.
+void scroll_up(Machine& m, uint8_t attribute);
 void set_cursor_shape(Machine& m, uint8_t start, uint8_t end);
 // The 16 EGA palette registers and the border as the BIOS loads them at a mode set.
 const std::array<uint8_t, 17>& default_palette();

@@ -23,16 +23,16 @@ void clear_text(Machine& m) {
     }
 }
 
-void scroll_up(Machine& m) {
+}  // namespace
+
+void scroll_up(Machine& m, uint8_t attribute) {
     auto cells = m.text_cells();
     std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
     for (size_t i = (kRows - 1) * kColumns * 2; i + 1 < cells.size(); i += 2) {
         cells[i] = ' ';
-        cells[i + 1] = kBlankAttribute;
+        cells[i + 1] = attribute;
     }
 }
-
-}  // namespace
 
 const std::array<uint8_t, 17>& default_palette() {
     // The EGA's standard 16 colours in its 6-bit rgbRGB format, border black.
@@ -96,7 +96,7 @@ void teletype(Machine& m, uint8_t ch) {
         }
     }
     if (y >= kRows) {
-        if (v.mode == 0x03) scroll_up(m);
+        if (v.mode == 0x03) scroll_up(m, kBlankAttribute);
         y = kRows - 1;
     }
     set_cursor(m, x, y);

@@ -1,5 +1,6 @@
 #include "dos/directory.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,29 +35,32 @@ struct HostEntry {
     uint32_t size = 0;
 };
 
+// One lstat for the entry (and one stat for a link), one access() for a writable file: a
+// listing is made for every path resolved, so each entry costs as few system calls as it can.
 std::optional<HostEntry> inspect(const fs::path& root, const fs::directory_entry& entry) {
-    std::error_code ec;
     fs::path real = entry.path();
-    const fs::file_status link_status = entry.symlink_status(ec);
-    if (ec) return std::nullopt;
-    if (fs::is_symlink(link_status)) {
+    struct stat st {};
+    if (::lstat(real.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISLNK(st.st_mode)) {
         auto target = confined(root, entry.path());
         if (!target) return std::nullopt;
         real = *target;
+        if (::stat(real.c_str(), &st) != 0) return std::nullopt;
     }
-    const fs::file_status status = fs::status(real, ec);
-    if (ec) return std::nullopt;
 
     HostEntry out;
     out.host_name = entry.path().filename().string();
-    if (fs::is_directory(status)) {
+    if (S_ISDIR(st.st_mode)) {
         out.attrib = kDirectory;
-    } else if (fs::is_regular_file(status)) {
+    } else if (S_ISREG(st.st_mode)) {
         out.attrib = kArchive;
-        const uintmax_t size = fs::file_size(real, ec);
-        constexpr uintmax_t kMax = std::numeric_limits<uint32_t>::max();
-        out.size = ec ? 0 : static_cast<uint32_t>(std::min(size, kMax));
-        if (!host_writable(real)) out.attrib |= kReadOnly;
+        constexpr auto kMax = std::numeric_limits<uint32_t>::max();
+        out.size = st.st_size < 0 ? 0
+                                  : static_cast<uint32_t>(std::min<uintmax_t>(
+                                        static_cast<uintmax_t>(st.st_size), kMax));
+        // Root passes access() for every file, so the owner's write bit decides as well.
+        const bool writable = (st.st_mode & S_IWUSR) != 0 && ::access(real.c_str(), W_OK) == 0;
+        if (!writable) out.attrib |= kReadOnly;
     } else {
         return std::nullopt;  // devices, pipes, sockets
     }

@@ -20,8 +20,8 @@ namespace {
 
 std::vector<std::filesystem::path> corpus(const char* target) {
     const char* source = std::getenv("PC_SOURCE_DIR");
-    const auto dir = std::filesystem::path(source ? source : ".") / "tests" / "fuzz" / "corpus" /
-                     target;
+    const auto dir =
+        std::filesystem::path(source ? source : ".") / "tests" / "fuzz" / "corpus" / target;
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(dir)) {
         for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
@@ -79,15 +79,18 @@ class IdentityFiles {
 
   private:
     static constexpr std::array<const char*, 6> kProducts = {
-        "Velk", "velk", "Velk ", "",
+        "Velk",
+        "velk",
+        "Velk ",
+        "",
         "Ve\xFFlk",
         "A product name that runs on well past the eighty characters that a line of the file "
         "can hold in the field"};
     static constexpr std::array<const char*, 14> kNumbers = {
-        "1",     "2",      "0",     "-1",    "32767",     "-32768",     "32768",
-        "65535", "65537",  "98304", " \t3",  "+2",        "2x",         "x"};
-    static constexpr std::array<const char*, 6> kEnds = {"\r\n", "\r\n", "\n", "\r", "\xFF",
-                                                         "\r\r\n"};
+        "1",     "2",     "0",     "-1",   "32767", "-32768", "32768",
+        "65535", "65537", "98304", " \t3", "+2",    "2x",     "x"};
+    static constexpr std::array<const char*, 6> kEnds = {"\r\n", "\r\n", "\n",
+                                                         "\r",   "\xFF", "\r\r\n"};
 
     template <size_t N>
     std::string pick(const std::array<const char*, N>& from) {

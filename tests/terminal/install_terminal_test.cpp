@@ -61,10 +61,8 @@ class InstallInTerminal : public testing::Test {
 
     std::vector<std::string> command(const std::string& hard_disk) const {
         std::filesystem::create_directories(top_ / hard_disk);
-        return {program_.string(),
-                "--mount",
-                "A=" + (disks_ / "DISK1").string() + "," + (disks_ / "DISK2").string(),
-                "--mount",
+        return {program_.string(), "--mount",
+                "A=" + (disks_ / "DISK1").string() + "," + (disks_ / "DISK2").string(), "--mount",
                 "C=" + (top_ / hard_disk).string()};
     }
 
@@ -123,9 +121,9 @@ TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
     // The host chord inserts the second disk; the status line says so.
     EXPECT_NE(session.row_utf8(25).find("A: disk 1/2"), std::string::npos) << session.row_utf8(25);
     session.type(kCtrlF4);
-    EXPECT_TRUE(session.read_until(
-        [&] { return session.row_utf8(25).find("A: disk 2/2") != std::string::npos; }))
-        << session.row_utf8(25);
+    EXPECT_TRUE(session.read_until([&] {
+        return session.row_utf8(25).find("A: disk 2/2") != std::string::npos;
+    })) << session.row_utf8(25);
     session.type("\r");
 
     const int status = session.wait_exit();
