@@ -71,12 +71,17 @@ void cputs(Machine& m, std::string_view text) {
     for (const char raw : text) {
         const auto c = static_cast<uint8_t>(raw);
         switch (c) {
-            case '\r': x = 0; break;
-            case '\n': ++y; break;
+            case '\r':
+                x = 0;
+                break;
+            case '\n':
+                ++y;
+                break;
             case '\b':
                 if (x > 0) --x;
                 break;
-            case 7: break;
+            case 7:
+                break;
             default:
                 put_cell(m, y * kColumns + x, c, attribute);
                 if (++x >= kColumns) {
@@ -98,8 +103,12 @@ void gotoxy(Machine& m, int x, int y) {
     bios::set_cursor(m, static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
 }
 
-int wherex(const Machine& m) { return m.video().cursor_x + 1; }
-int wherey(const Machine& m) { return m.video().cursor_y + 1; }
+int wherex(const Machine& m) {
+    return m.video().cursor_x + 1;
+}
+int wherey(const Machine& m) {
+    return m.video().cursor_y + 1;
+}
 
 void clrscr(Machine& m) {
     const uint8_t attribute = m.conio_state.text_attribute;
@@ -108,7 +117,9 @@ void clrscr(Machine& m) {
     m.poll();
 }
 
-void textattr(Machine& m, uint8_t attribute) { m.conio_state.text_attribute = attribute; }
+void textattr(Machine& m, uint8_t attribute) {
+    m.conio_state.text_attribute = attribute;
+}
 
 int bioskey(Machine& m, int command) {
     Regs r;
@@ -138,16 +149,26 @@ int getch(Machine& m) {
     return ascii;
 }
 
-bool kbhit(Machine& m) { return m.conio_state.pending_scan.has_value() || m.key_ready(); }
+bool kbhit(Machine& m) {
+    return m.conio_state.pending_scan.has_value() || m.key_ready();
+}
 
 void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
     bios::set_cursor_shape(m, start, end);
 }
 
-void set_blink(Machine& m, bool blink) { m.video().blink = blink; }
+void set_blink(Machine& m, bool blink) {
+    m.video().blink = blink;
+}
 
-void sound(Machine& m, unsigned hz) { m.sound(hz); }
-void delay(Machine& m, unsigned ms) { m.delay_ms(ms); }
-void nosound(Machine& m) { m.nosound(); }
+void sound(Machine& m, unsigned hz) {
+    m.sound(hz);
+}
+void delay(Machine& m, unsigned ms) {
+    m.delay_ms(ms);
+}
+void nosound(Machine& m) {
+    m.nosound();
+}
 
 }  // namespace pc::conio

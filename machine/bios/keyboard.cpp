@@ -11,8 +11,8 @@ namespace pc::bios {
 namespace {
 
 // Shift flags at 0040:0017.
-constexpr uint8_t kRightShiftDown = 0x01, kLeftShiftDown = 0x02, kCtrlDown = 0x04,
-                  kAltDown = 0x08, kCapsLockOn = 0x40, kNumLockOn = 0x20;
+constexpr uint8_t kRightShiftDown = 0x01, kLeftShiftDown = 0x02, kCtrlDown = 0x04, kAltDown = 0x08,
+                  kCapsLockOn = 0x40, kNumLockOn = 0x20;
 
 // The words of the standard PC keyboard BIOS for make codes 01h..58h: normal, Shift, Ctrl, Alt.
 // 0 means the combination gives no word.
@@ -69,9 +69,9 @@ constexpr std::array<Row, 0x59> kTable = [] {
     set(0x39, 0x3920, 0x3920, 0x3920, 0x3920);
     for (uint8_t i = 0; i < 10; ++i) {
         const auto code = static_cast<uint8_t>(0x3B + i);
-        t[code] = Row{static_cast<uint16_t>(code << 8), static_cast<uint16_t>((0x54 + i) << 8),
-                      static_cast<uint16_t>((0x5E + i) << 8),
-                      static_cast<uint16_t>((0x68 + i) << 8)};
+        t[code] =
+            Row{static_cast<uint16_t>(code << 8), static_cast<uint16_t>((0x54 + i) << 8),
+                static_cast<uint16_t>((0x5E + i) << 8), static_cast<uint16_t>((0x68 + i) << 8)};
     }
     // Keypad: cursor words; Shift (or Num Lock) gives the digits.
     set(0x47, 0x4700, 0x4737, 0x7700, 0);
@@ -95,19 +95,32 @@ constexpr std::array<Row, 0x59> kTable = [] {
 // Alt with a grey cursor key (E0h prefix) has words of its own.
 constexpr uint16_t grey_alt_word(uint8_t code) {
     switch (code) {
-        case 0x47: return 0x9700;
-        case 0x48: return 0x9800;
-        case 0x49: return 0x9900;
-        case 0x4B: return 0x9B00;
-        case 0x4D: return 0x9D00;
-        case 0x4F: return 0x9F00;
-        case 0x50: return 0xA000;
-        case 0x51: return 0xA100;
-        case 0x52: return 0xA200;
-        case 0x53: return 0xA300;
-        case 0x1C: return 0xA600;
-        case 0x35: return 0xA400;
-        default: return 0;
+        case 0x47:
+            return 0x9700;
+        case 0x48:
+            return 0x9800;
+        case 0x49:
+            return 0x9900;
+        case 0x4B:
+            return 0x9B00;
+        case 0x4D:
+            return 0x9D00;
+        case 0x4F:
+            return 0x9F00;
+        case 0x50:
+            return 0xA000;
+        case 0x51:
+            return 0xA100;
+        case 0x52:
+            return 0xA200;
+        case 0x53:
+            return 0xA300;
+        case 0x1C:
+            return 0xA600;
+        case 0x35:
+            return 0xA400;
+        default:
+            return 0;
     }
 }
 
@@ -162,7 +175,9 @@ std::optional<uint16_t> peek_key(Machine& m) {
     return mem.read16(kSeg0040 + head);
 }
 
-bool key_available(Machine& m) { return peek_key(m).has_value(); }
+bool key_available(Machine& m) {
+    return peek_key(m).has_value();
+}
 
 std::optional<uint16_t> pop_key(Machine& m) {
     Memory& mem = m.memory();
@@ -205,16 +220,22 @@ void keyboard_interrupt(Machine& m) {
         case scan::kRightShift:
             if (!extended) set_flag(kRightShiftDown);
             break;
-        case scan::kCtrl: set_flag(kCtrlDown); break;
-        case scan::kAlt: set_flag(kAltDown); break;
+        case scan::kCtrl:
+            set_flag(kCtrlDown);
+            break;
+        case scan::kAlt:
+            set_flag(kAltDown);
+            break;
         case scan::kCapsLock:
             if (!release) flags ^= kCapsLockOn;
             break;
         case scan::kNumLock:
             if (!release) flags ^= kNumLockOn;
             break;
-        case scan::kScrollLock: break;
-        default: handled = false;
+        case scan::kScrollLock:
+            break;
+        default:
+            handled = false;
     }
     mem.write8(bda::kShiftFlags, flags);
     if (!handled && !release) {

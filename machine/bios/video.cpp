@@ -77,12 +77,17 @@ void teletype(Machine& m, uint8_t ch) {
     uint8_t x = v.cursor_x;
     uint8_t y = v.cursor_y;
     switch (ch) {
-        case '\r': x = 0; break;
-        case '\n': ++y; break;
+        case '\r':
+            x = 0;
+            break;
+        case '\n':
+            ++y;
+            break;
         case '\b':
             if (x > 0) --x;
             break;
-        case 7: break;  // the bell: no tone on a text write
+        case 7:
+            break;  // the bell: no tone on a text write
         default: {
             if (v.mode == 0x03) {
                 auto cells = m.text_cells();
@@ -105,14 +110,22 @@ void teletype(Machine& m, uint8_t ch) {
 void video_service(Machine& m, Regs& r) {
     auto& v = m.video();
     switch (r.ah()) {
-        case 0x00: set_mode(m, r.al() & 0x7F); break;
-        case 0x01: set_cursor_shape(m, r.ch(), r.cl()); break;
-        case 0x02: set_cursor(m, r.dl(), r.dh()); break;
+        case 0x00:
+            set_mode(m, r.al() & 0x7F);
+            break;
+        case 0x01:
+            set_cursor_shape(m, r.ch(), r.cl());
+            break;
+        case 0x02:
+            set_cursor(m, r.dl(), r.dh());
+            break;
         case 0x03:
             r.dx = static_cast<uint16_t>((v.cursor_y << 8) | v.cursor_x);
             r.cx = static_cast<uint16_t>((v.cursor_start << 8) | v.cursor_end);
             break;
-        case 0x0E: teletype(m, r.al()); break;
+        case 0x0E:
+            teletype(m, r.al());
+            break;
         case 0x0F:
             r.ax = static_cast<uint16_t>((kColumns << 8) | v.mode);
             r.bx &= 0x00FF;
@@ -132,14 +145,17 @@ void video_service(Machine& m, Regs& r) {
                 v.palette[16] = r.bh() & 0x3F;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void keyboard_service(Machine& m, Regs& r) {
     switch (r.ah()) {
         case 0x00:
-        case 0x10: r.ax = m.read_key(); break;
+        case 0x10:
+            r.ax = m.read_key();
+            break;
         case 0x01:
         case 0x11: {
             // ZF is not modelled: carry stands for "no key".
@@ -149,8 +165,11 @@ void keyboard_service(Machine& m, Regs& r) {
             break;
         }
         case 0x02:
-        case 0x12: r.set_al(m.memory().read8(bda::kShiftFlags)); break;
-        default: break;
+        case 0x12:
+            r.set_al(m.memory().read8(bda::kShiftFlags));
+            break;
+        default:
+            break;
     }
 }
 

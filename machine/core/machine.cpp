@@ -1,8 +1,9 @@
 #include "core/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 #include "bios/bios_data.h"
 #include "bios/keyboard.h"
@@ -60,7 +61,9 @@ void Machine::load_program_block() {
     memory_.write8(psp + 0x81, 0x0D);
 }
 
-MachineTime Machine::now() const { return frontend_ ? frontend_->now() : idle_clock_; }
+MachineTime Machine::now() const {
+    return frontend_ ? frontend_->now() : idle_clock_;
+}
 
 FarPtr Machine::install_routine(Routine routine) {
     const auto index = static_cast<uint16_t>(routines_.size());
@@ -82,14 +85,24 @@ void Machine::call_interrupt_routine(FarPtr address) {
     interrupts_enabled_ = saved;
 }
 
-void Machine::interrupt(uint8_t n) { call_interrupt_routine(get_vector(n)); }
+void Machine::interrupt(uint8_t n) {
+    call_interrupt_routine(get_vector(n));
+}
 
 void Machine::int86(uint8_t n, Regs& regs) {
     switch (n) {
-        case 0x10: bios::video_service(*this, regs); break;
-        case 0x16: bios::keyboard_service(*this, regs); break;
-        case 0x21: dos_service(*this, regs); break;
-        default: interrupt(n); break;
+        case 0x10:
+            bios::video_service(*this, regs);
+            break;
+        case 0x16:
+            bios::keyboard_service(*this, regs);
+            break;
+        case 0x21:
+            dos_service(*this, regs);
+            break;
+        default:
+            interrupt(n);
+            break;
     }
 }
 
@@ -156,14 +169,18 @@ void Machine::poll() {
 uint8_t Machine::in8(uint16_t port) {
     switch (port) {
         case 0x20:
-        case 0x21: return pic_.read_port(port);
+        case 0x21:
+            return pic_.read_port(port);
         case 0x60: {
             const uint8_t value = kbc_.read_data();
             return value;
         }
-        case 0x61: return kbc_.read_port_b();
-        case 0x64: return kbc_.read_status();
-        default: break;
+        case 0x61:
+            return kbc_.read_port_b();
+        case 0x64:
+            return kbc_.read_status();
+        default:
+            break;
     }
     for (const auto& range : port_map_) {
         if (port >= range.first && port <= range.last) return range.device->in8(port);
@@ -174,9 +191,14 @@ uint8_t Machine::in8(uint16_t port) {
 void Machine::out8(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x20:
-        case 0x21: pic_.write_port(port, value); return;
-        case 0x61: kbc_.write_port_b(value); return;
-        default: break;
+        case 0x21:
+            pic_.write_port(port, value);
+            return;
+        case 0x61:
+            kbc_.write_port_b(value);
+            return;
+        default:
+            break;
     }
     for (const auto& range : port_map_) {
         if (port >= range.first && port <= range.last) {
@@ -252,8 +274,12 @@ void Machine::nosound() {
     if (frontend_) frontend_->speaker_changed(*this);
 }
 
-void Machine::teletype(uint8_t ch) { bios::teletype(*this, ch); }
+void Machine::teletype(uint8_t ch) {
+    bios::teletype(*this, ch);
+}
 
-void Machine::set_text_mode() { bios::set_mode(*this, 0x03); }
+void Machine::set_text_mode() {
+    bios::set_mode(*this, 0x03);
+}
 
 }  // namespace pc

@@ -48,7 +48,7 @@ struct MachineStop {
 
 // A device that answers on I/O ports (the EGA registers, for instance).
 class PortDevice {
-public:
+  public:
     virtual ~PortDevice() = default;
     virtual uint8_t in8(uint16_t port) = 0;
     virtual void out8(uint16_t port, uint8_t value) = 0;
@@ -58,10 +58,10 @@ enum class WaitKind { key, halt, delay };
 
 struct VideoState {
     uint8_t mode = 0x03;
-    uint8_t cursor_x = 0, cursor_y = 0;              // 0-based
-    uint8_t cursor_start = 6, cursor_end = 7;        // scan lines; start > end hides it
-    bool blink = true;                               // attribute bit 7 blinks (else bright back)
-    std::array<uint8_t, 17> palette{};               // 16 registers and the border
+    uint8_t cursor_x = 0, cursor_y = 0;        // 0-based
+    uint8_t cursor_start = 6, cursor_end = 7;  // scan lines; start > end hides it
+    bool blink = true;                         // attribute bit 7 blinks (else bright back)
+    std::array<uint8_t, 17> palette{};         // 16 registers and the border
 };
 
 struct Tone {
@@ -81,7 +81,7 @@ struct MachineConfig {
 };
 
 class Machine {
-public:
+  public:
     explicit Machine(MachineConfig config = {});
     ~Machine();
     Machine(const Machine&) = delete;
@@ -180,7 +180,7 @@ public:
     // Vectors 8 and 9 as found when the program started.
     FarPtr start_vector8{}, start_vector9{};
 
-private:
+  private:
     void account_tone(MachineTime until);
     // Empties the memory arena and loads the program's block with its segment prefix.
     void load_program_block();

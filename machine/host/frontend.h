@@ -7,7 +7,7 @@
 namespace pc {
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     virtual MachineTime now() const = 0;
     // Present the machine, take host input (scan codes into the keyboard controller, disk swaps),

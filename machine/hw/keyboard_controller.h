@@ -10,12 +10,12 @@ namespace pc {
 class Pic;
 
 class KeyboardController {
-public:
+  public:
     void enqueue(uint8_t scan_code) { queue_.push_back(scan_code); }
     // Moves the next queued code into the output buffer once the last one was read.
     void update(Pic& pic);
 
-    uint8_t read_data();  // port 60h
+    uint8_t read_data();                                                // port 60h
     uint8_t read_status() const { return output_full_ ? 0x1D : 0x1C; }  // port 64h
     uint8_t read_port_b() const { return port_b_; }                     // port 61h
     void write_port_b(uint8_t value);
@@ -23,7 +23,7 @@ public:
     bool idle() const { return queue_.empty() && !output_full_; }
     uint64_t acknowledge_pulses() const { return acks_; }
 
-private:
+  private:
     std::deque<uint8_t> queue_;
     uint8_t data_ = 0;
     bool output_full_ = false;

@@ -34,7 +34,9 @@ void Memory::write16(uint32_t addr, uint16_t value) {
     write8(addr + 1, static_cast<uint8_t>(value >> 8));
 }
 
-FarPtr Memory::read_far(uint32_t addr) { return FarPtr{read16(addr), read16(addr + 2)}; }
+FarPtr Memory::read_far(uint32_t addr) {
+    return FarPtr{read16(addr), read16(addr + 2)};
+}
 
 void Memory::write_far(uint32_t addr, FarPtr p) {
     write16(addr, p.offset);

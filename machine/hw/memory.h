@@ -19,18 +19,20 @@ struct FarPtr {
 constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((uint32_t{segment} << 4) + offset) & 0xFFFFFu;
 }
-constexpr uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
+constexpr uint32_t linear(FarPtr p) {
+    return linear(p.segment, p.offset);
+}
 
 // Video memory that is not plain RAM (the EGA planes behind A000h).
 class MemoryAperture {
-public:
+  public:
     virtual ~MemoryAperture() = default;
     virtual uint8_t read(uint32_t offset) = 0;
     virtual void write(uint32_t offset, uint8_t value) = 0;
 };
 
 class Memory {
-public:
+  public:
     static constexpr uint32_t kSize = 0x100000;
     static constexpr uint32_t kApertureBase = 0xA0000;
     static constexpr uint32_t kApertureSize = 0x10000;
@@ -50,7 +52,7 @@ public:
 
     void set_aperture(MemoryAperture* aperture) { aperture_ = aperture; }
 
-private:
+  private:
     std::vector<uint8_t> ram_;
     MemoryAperture* aperture_ = nullptr;
 };

@@ -8,7 +8,7 @@
 namespace pc {
 
 class Pic {
-public:
+  public:
     static constexpr uint8_t kVectorBase = 8;  // IRQ n arrives as interrupt 8 + n
 
     void raise(int irq) { irr_ |= static_cast<uint8_t>(1u << irq); }
@@ -25,7 +25,7 @@ public:
     uint8_t in_service() const { return isr_; }
     uint8_t requested() const { return irr_; }
 
-private:
+  private:
     uint8_t irr_ = 0;
     uint8_t isr_ = 0;
     uint8_t imr_ = 0;

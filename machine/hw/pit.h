@@ -11,17 +11,21 @@ using MachineTime = uint64_t;  // 1,193,182 units a second
 constexpr MachineTime kPitHz = 1193182;
 constexpr MachineTime kTickPeriod = 65536;
 
-constexpr MachineTime from_ms(uint64_t ms) { return ms * kPitHz / 1000; }
-constexpr uint64_t to_ms(MachineTime t) { return t * 1000 / kPitHz; }
+constexpr MachineTime from_ms(uint64_t ms) {
+    return ms * kPitHz / 1000;
+}
+constexpr uint64_t to_ms(MachineTime t) {
+    return t * 1000 / kPitHz;
+}
 
 class Pit {
-public:
+  public:
     // Ticks that fell due up to `now`; the caller raises IRQ 0 if there were any.
     uint64_t advance(MachineTime now);
     MachineTime next_tick() const { return (ticks_ + 1) * kTickPeriod; }
     uint64_t ticks() const { return ticks_; }
 
-private:
+  private:
     uint64_t ticks_ = 0;
 };
 

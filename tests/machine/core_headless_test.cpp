@@ -87,8 +87,9 @@ TEST(Headless, PressHoldsTheKeyFor80ms) {
 }
 
 TEST(Headless, SnapShowsTheScreenAfterTheKeysWereTaken) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pc_snap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("pc_snap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     Machine m;
     auto fe = frontend_for("type \"ab\"\nsnap shot.txt\ntype \"c\"\n", dir);

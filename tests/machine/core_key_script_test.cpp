@@ -57,17 +57,12 @@ TEST_P(KeyScriptErrors, NameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyScriptErrors,
-    ::testing::Values(BadLine{"press Enter\npress Foo\n", 2, "Foo"},
-                      BadLine{"jump 3\n", 1, "jump"},
-                      BadLine{"\n\nwait 3 minutes\n", 3, "wait"},
-                      BadLine{"wait 10\n", 1, "wait"},
-                      BadLine{"hold A\n", 1, "hold"},
-                      BadLine{"type \"unterminated\n", 1, "quote"},
+    ::testing::Values(BadLine{"press Enter\npress Foo\n", 2, "Foo"}, BadLine{"jump 3\n", 1, "jump"},
+                      BadLine{"\n\nwait 3 minutes\n", 3, "wait"}, BadLine{"wait 10\n", 1, "wait"},
+                      BadLine{"hold A\n", 1, "hold"}, BadLine{"type \"unterminated\n", 1, "quote"},
                       BadLine{"type no quotes\n", 1, "quotes"},
-                      BadLine{"type \"caf\xC3\xA9\"\n", 1, "type"},
-                      BadLine{"swap AB\n", 1, "swap"},
-                      BadLine{"snap\n", 1, "snap"},
-                      BadLine{"press\n", 1, "missing"},
+                      BadLine{"type \"caf\xC3\xA9\"\n", 1, "type"}, BadLine{"swap AB\n", 1, "swap"},
+                      BadLine{"snap\n", 1, "snap"}, BadLine{"press\n", 1, "missing"},
                       BadLine{"press Enter Esc\n", 1, "Esc"}));
 
 struct ChordCase {
@@ -87,15 +82,12 @@ TEST_P(Chords, Parse) {
     EXPECT_EQ(c->key.extended, GetParam().extended);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Chords,
-                         ::testing::Values(ChordCase{"y", 0, 0x15, false},
-                                           ChordCase{"Y", 1, 0x15, false},
-                                           ChordCase{"+", 1, 0x0D, false},
-                                           ChordCase{"Ctrl+C", 1, 0x2E, false},
-                                           ChordCase{"ctrl+alt+del", 2, 0x53, true},
-                                           ChordCase{"PgDn", 0, 0x51, true},
-                                           ChordCase{"F12", 0, 0x58, false},
-                                           ChordCase{"Shift+Tab", 1, 0x0F, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Chords,
+    ::testing::Values(ChordCase{"y", 0, 0x15, false}, ChordCase{"Y", 1, 0x15, false},
+                      ChordCase{"+", 1, 0x0D, false}, ChordCase{"Ctrl+C", 1, 0x2E, false},
+                      ChordCase{"ctrl+alt+del", 2, 0x53, true}, ChordCase{"PgDn", 0, 0x51, true},
+                      ChordCase{"F12", 0, 0x58, false}, ChordCase{"Shift+Tab", 1, 0x0F, false}));
 
 TEST(KeyScript, ChordCodesReleaseModifiersLast) {
     const auto c = parse_chord("Shift+Up");

@@ -6,8 +6,8 @@
 
 #include "bios/conio.h"
 #include "bios/keyboard.h"
-#include "core/machine.h"
 #include "common/key_script.h"
+#include "core/machine.h"
 
 namespace {
 
@@ -46,23 +46,19 @@ TEST_P(BiosWordTest, ChordGivesTheBiosWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BiosWordTest,
-    ::testing::Values(ChordCase{"a", 0x1E61}, ChordCase{"A", 0x1E41}, ChordCase{"1", 0x0231},
-                      ChordCase{"!", 0x0221}, ChordCase{"Enter", 0x1C0D},
-                      ChordCase{"Esc", 0x011B}, ChordCase{"Backspace", 0x0E08},
-                      ChordCase{"Tab", 0x0F09}, ChordCase{"Space", 0x3920},
-                      ChordCase{"Ctrl+C", 0x2E03}, ChordCase{"Ctrl+Enter", 0x1C0A},
-                      ChordCase{"Alt+X", 0x2D00}, ChordCase{"Up", 0x4800},
-                      ChordCase{"Down", 0x5000}, ChordCase{"Left", 0x4B00},
-                      ChordCase{"Right", 0x4D00}, ChordCase{"Home", 0x4700},
-                      ChordCase{"End", 0x4F00}, ChordCase{"PgUp", 0x4900},
-                      ChordCase{"PgDn", 0x5100}, ChordCase{"Ins", 0x5200},
-                      ChordCase{"Del", 0x5300}, ChordCase{"Shift+Up", 0x4800},
-                      ChordCase{"F1", 0x3B00}, ChordCase{"F10", 0x4400},
-                      ChordCase{"Shift+F6", 0x5900}, ChordCase{"Ctrl+F1", 0x5E00},
-                      ChordCase{"Alt+F10", 0x7100}, ChordCase{"F11", 0x8500},
-                      ChordCase{"F12", 0x8600}, ChordCase{"Shift+F12", 0x8800},
-                      ChordCase{"Ctrl+F11", 0x8900}, ChordCase{"Alt+F12", 0x8C00},
-                      ChordCase{"Ctrl+Up", 0x8D00}, ChordCase{"Alt+1", 0x7800}));
+    ::testing::Values(
+        ChordCase{"a", 0x1E61}, ChordCase{"A", 0x1E41}, ChordCase{"1", 0x0231},
+        ChordCase{"!", 0x0221}, ChordCase{"Enter", 0x1C0D}, ChordCase{"Esc", 0x011B},
+        ChordCase{"Backspace", 0x0E08}, ChordCase{"Tab", 0x0F09}, ChordCase{"Space", 0x3920},
+        ChordCase{"Ctrl+C", 0x2E03}, ChordCase{"Ctrl+Enter", 0x1C0A}, ChordCase{"Alt+X", 0x2D00},
+        ChordCase{"Up", 0x4800}, ChordCase{"Down", 0x5000}, ChordCase{"Left", 0x4B00},
+        ChordCase{"Right", 0x4D00}, ChordCase{"Home", 0x4700}, ChordCase{"End", 0x4F00},
+        ChordCase{"PgUp", 0x4900}, ChordCase{"PgDn", 0x5100}, ChordCase{"Ins", 0x5200},
+        ChordCase{"Del", 0x5300}, ChordCase{"Shift+Up", 0x4800}, ChordCase{"F1", 0x3B00},
+        ChordCase{"F10", 0x4400}, ChordCase{"Shift+F6", 0x5900}, ChordCase{"Ctrl+F1", 0x5E00},
+        ChordCase{"Alt+F10", 0x7100}, ChordCase{"F11", 0x8500}, ChordCase{"F12", 0x8600},
+        ChordCase{"Shift+F12", 0x8800}, ChordCase{"Ctrl+F11", 0x8900}, ChordCase{"Alt+F12", 0x8C00},
+        ChordCase{"Ctrl+Up", 0x8D00}, ChordCase{"Alt+1", 0x7800}));
 
 TEST(BiosKeyboard, KeypadDigitsNeedShiftButGreyKeysNeverGiveDigits) {
     Machine m;

@@ -15,10 +15,11 @@ namespace fs = std::filesystem;
 using pc::host::launch;
 
 class LauncherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("pc_launch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("pc_launch_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "c");
     }
@@ -77,34 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArgs{{"--mount", "C=@DIR/missing", "--dump-screen", "@DIR/screen.txt"}, "missing"},
         BadArgs{{"--mount", "1=@DIR/c", "--dump-state", "@DIR/state.json"}, "A-Z"},
-        BadArgs{{"--mount", "CD=@DIR/c"}, "A-Z"},
-        BadArgs{{"--mount", "@DIR/c"}, "X=PATH"},
+        BadArgs{{"--mount", "CD=@DIR/c"}, "A-Z"}, BadArgs{{"--mount", "@DIR/c"}, "X=PATH"},
         BadArgs{{"--display", "hologram"}, "hologram"},
-        BadArgs{{"--no-such-option"}, "no-such-option"},
-        BadArgs{{"--memory", "9999"}, "9999"},
+        BadArgs{{"--no-such-option"}, "no-such-option"}, BadArgs{{"--memory", "9999"}, "9999"},
         BadArgs{{"--mount", "C=@DIR/c", "--drive", "Q"}, "not mounted"},
         BadArgs{{"--keys", "@DIR/none.keys"}, "none.keys"}));
 
 TEST_F(LauncherTest, MalformedKeyScriptNamesItsLine) {
     std::ofstream(dir_ / "bad.keys") << "press Enter\nwait forever\n";
-    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "bad.keys").string()},
-                         [](pc::Machine&) { return 0; });
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "bad.keys").string()},
+            [](pc::Machine&) { return 0; });
     EXPECT_EQ(code, 2);
     EXPECT_NE(stderr_.find("line 2"), std::string::npos) << stderr_;
 }
 
 TEST_F(LauncherTest, HeadlessRunWritesDumpsAndReturnsTheProgramsCode) {
     std::ofstream(dir_ / "run.keys") << "type \"q\"\n";
-    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys",
-                          (dir_ / "run.keys").string(), "--dump-screen",
-                          (dir_ / "screen.txt").string(), "--dump-state",
-                          (dir_ / "state.json").string()},
-                         [](pc::Machine& m) {
-                             pc::conio::cputs(m, "hello");
-                             const int c = pc::conio::getch(m);
-                             m.write_stdout("done\n");
-                             return c == 'q' ? 5 : 1;
-                         });
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string(),
+             "--dump-screen", (dir_ / "screen.txt").string(), "--dump-state",
+             (dir_ / "state.json").string()},
+            [](pc::Machine& m) {
+                pc::conio::cputs(m, "hello");
+                const int c = pc::conio::getch(m);
+                m.write_stdout("done\n");
+                return c == 'q' ? 5 : 1;
+            });
     EXPECT_EQ(code, 5);
     EXPECT_EQ(read(dir_ / "screen.txt").substr(0, 5), "hello");
     const std::string state = read(dir_ / "state.json");
@@ -116,10 +116,10 @@ TEST_F(LauncherTest, HeadlessRunWritesDumpsAndReturnsTheProgramsCode) {
 
 TEST_F(LauncherTest, ScriptEndingDuringAKeyWaitGives124AndStillDumps) {
     std::ofstream(dir_ / "run.keys") << "# nothing\n";
-    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--keys",
-                          (dir_ / "run.keys").string(), "--dump-state",
-                          (dir_ / "state.json").string()},
-                         [](pc::Machine& m) { return pc::conio::getch(m); });
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string(),
+             "--dump-state", (dir_ / "state.json").string()},
+            [](pc::Machine& m) { return pc::conio::getch(m); });
     EXPECT_EQ(code, 124);
     EXPECT_NE(stderr_.find("key"), std::string::npos);
     EXPECT_NE(read(dir_ / "state.json").find("\"exit_code\": 124"), std::string::npos);

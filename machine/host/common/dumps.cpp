@@ -23,11 +23,21 @@ std::string json_string(std::string_view s) {
     for (const char raw : s) {
         const auto c = static_cast<unsigned char>(raw);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -95,8 +105,8 @@ std::string state_json(Machine& m, const RunSummary& run) {
     for (const char drive : d.mounted_drives()) {
         j += first ? "\n" : ",\n";
         first = false;
-        j += "    \"" + std::string(1, drive) + "\": {\"directory\": " +
-             json_string(d.getcwd(drive));
+        j += "    \"" + std::string(1, drive) +
+             "\": {\"directory\": " + json_string(d.getcwd(drive));
         if (d.is_removable(drive)) {
             j += ", \"disk\": " + std::to_string(d.disk_index(drive) + 1) +
                  ", \"disks\": " + std::to_string(d.disk_count(drive));
@@ -107,8 +117,8 @@ std::string state_json(Machine& m, const RunSummary& run) {
     j += "  \"cursor\": {\"x\": " + std::to_string(v.cursor_x + 1) +
          ", \"y\": " + std::to_string(v.cursor_y + 1) +
          ", \"start\": " + std::to_string(v.cursor_start) +
-         ", \"end\": " + std::to_string(v.cursor_end) +
-         ", \"visible\": " + (v.cursor_start <= v.cursor_end && !(v.cursor_start & 0x20) ? "true" : "false") + "},\n";
+         ", \"end\": " + std::to_string(v.cursor_end) + ", \"visible\": " +
+         (v.cursor_start <= v.cursor_end && !(v.cursor_start & 0x20) ? "true" : "false") + "},\n";
     j += std::string("  \"blink\": ") + (v.blink ? "true" : "false") + ",\n";
     char mode[8];
     std::snprintf(mode, sizeof mode, "%02X", v.mode);
@@ -126,8 +136,9 @@ std::string state_json(Machine& m, const RunSummary& run) {
     }
     j += "],\n";
     j += "  \"vectors\": {\"8\": {\"start\": " + far_json(m.start_vector8) +
-         ", \"end\": " + far_json(m.get_vector(8)) + "}, \"9\": {\"start\": " +
-         far_json(m.start_vector9) + ", \"end\": " + far_json(m.get_vector(9)) + "}},\n";
+         ", \"end\": " + far_json(m.get_vector(8)) +
+         "}, \"9\": {\"start\": " + far_json(m.start_vector9) +
+         ", \"end\": " + far_json(m.get_vector(9)) + "}},\n";
     j += "  \"stdout\": " + json_string(m.stdout_log()) + "\n";
     j += "}\n";
     return j;

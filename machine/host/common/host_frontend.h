@@ -6,7 +6,7 @@
 namespace pc::host {
 
 class HostFrontend : public Frontend {
-public:
+  public:
     // The program has ended with `exit_code` (or was stopped): leave the host screen tidy.
     virtual void finish(Machine& m, int exit_code) = 0;
 };

@@ -50,12 +50,24 @@ std::optional<std::string> parse_quoted(std::string_view s, std::string& error) 
         if (c == '\\' && i + 1 < s.size()) {
             const char e = s[++i];
             switch (e) {
-                case 'n': out.push_back('\r'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'e': out.push_back('\x1B'); break;
-                case 'b': out.push_back('\b'); break;
-                default: out.push_back(e); break;
+                case 'n':
+                    out.push_back('\r');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'e':
+                    out.push_back('\x1B');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                default:
+                    out.push_back(e);
+                    break;
             }
             continue;
         }
@@ -219,18 +231,21 @@ std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text) {
             const auto chord = parse_chord(key);
             if (!chord) return fail("unknown key '" + std::string(key) + "'");
             const auto duration = parse_duration_ms(duration_text);
-            if (!duration) return fail("hold: bad duration '" + std::string(duration_text) + "' (use 300ms or 2s)");
+            if (!duration)
+                return fail("hold: bad duration '" + std::string(duration_text) +
+                            "' (use 300ms or 2s)");
             script.lines.push_back({line_number, PressCommand{*chord, *duration}});
         } else if (verb == "wait") {
             const auto duration = parse_duration_ms(rest);
-            if (!duration) return fail("wait: bad duration '" + std::string(rest) + "' (use 300ms or 2s)");
+            if (!duration)
+                return fail("wait: bad duration '" + std::string(rest) + "' (use 300ms or 2s)");
             script.lines.push_back({line_number, WaitCommand{*duration}});
         } else if (verb == "swap") {
             if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
                 return fail("swap: expected a drive letter, got '" + std::string(rest) + "'");
             }
-            script.lines.push_back(
-                {line_number, SwapCommand{static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])))}});
+            script.lines.push_back({line_number, SwapCommand{static_cast<char>(std::toupper(
+                                                     static_cast<unsigned char>(rest[0])))}});
         } else if (verb == "snap") {
             if (rest.empty()) return fail("snap: a file name is missing");
             script.lines.push_back({line_number, SnapCommand{std::string(rest)}});

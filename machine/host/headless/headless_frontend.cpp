@@ -52,9 +52,9 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
             gate_since_ = now_;
         };
         auto later = [&](MachineTime at, std::vector<uint8_t> codes) {
-            const auto pos = std::upper_bound(
-                pending_.begin(), pending_.end(), at,
-                [](MachineTime t, const TimedCodes& e) { return t < e.at; });
+            const auto pos =
+                std::upper_bound(pending_.begin(), pending_.end(), at,
+                                 [](MachineTime t, const TimedCodes& e) { return t < e.at; });
             pending_.insert(pos, TimedCodes{at, std::move(codes)});
         };
         std::visit(

@@ -13,7 +13,7 @@
 namespace pc::host {
 
 class HeadlessFrontend : public HostFrontend {
-public:
+  public:
     // Snapshot names in the script are taken relative to `base_dir`.
     explicit HeadlessFrontend(KeyScript script, std::filesystem::path base_dir = {});
 
@@ -25,7 +25,7 @@ public:
     // after this long.
     static constexpr MachineTime kGrace = 10 * kPitHz;
 
-private:
+  private:
     struct TimedCodes {
         MachineTime at;
         std::vector<uint8_t> codes;
@@ -43,7 +43,7 @@ private:
     MachineTime line_due_ = 0;
     bool gate_on_keyboard_ = false;  // the next line waits until the keys so far were taken
     MachineTime gate_since_ = 0;
-    std::deque<TimedCodes> pending_;  // key releases still to come
+    std::deque<TimedCodes> pending_;           // key releases still to come
     std::deque<std::vector<uint8_t>> typing_;  // characters of a `type` line still to go in
     MachineTime now_ = 0;
     std::optional<MachineTime> ended_at_;

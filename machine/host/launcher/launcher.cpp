@@ -67,10 +67,10 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     app.add_option("--drive", opt.drive, "the current drive at start")->type_name("X");
     app.add_option("--display", opt.display, "front-end: terminal, window or headless")
         ->check(CLI::IsMember({"terminal", "window", "headless"}));
-    app.add_option("--keys", opt.keys, "key script to play (- for standard input); implies headless")
+    app.add_option("--keys", opt.keys,
+                   "key script to play (- for standard input); implies headless")
         ->type_name("FILE");
-    app.add_option("--dump-screen", opt.dump_screen,
-                   "at the end, the screen as .txt, .bin or .png")
+    app.add_option("--dump-screen", opt.dump_screen, "at the end, the screen as .txt, .bin or .png")
         ->type_name("FILE");
     app.add_option("--dump-state", opt.dump_state, "at the end, the machine state as JSON")
         ->type_name("FILE");
@@ -166,7 +166,9 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
         case Display::terminal:
             frontend = make_terminal_frontend(machine, TerminalOptions{info.name}, error);
             break;
-        case Display::window: frontend = make_window_frontend(machine, info.name, error); break;
+        case Display::window:
+            frontend = make_window_frontend(machine, info.name, error);
+            break;
     }
     if (!frontend) return usage_error(info, error);
 
@@ -185,10 +187,12 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     if (!summary.stop_reason.empty()) std::cerr << info.name << ": " << summary.stop_reason << "\n";
 
     if (!opt.dump_screen.empty()) {
-        if (const auto e = dump_screen(machine, opt.dump_screen)) std::cerr << info.name << ": " << *e << "\n";
+        if (const auto e = dump_screen(machine, opt.dump_screen))
+            std::cerr << info.name << ": " << *e << "\n";
     }
     if (!opt.dump_state.empty()) {
-        if (const auto e = dump_state(machine, summary, opt.dump_state)) std::cerr << info.name << ": " << *e << "\n";
+        if (const auto e = dump_state(machine, summary, opt.dump_state))
+            std::cerr << info.name << ": " << *e << "\n";
     }
     return summary.exit_code;
 }
