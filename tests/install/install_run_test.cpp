@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"Minus32768SpelledAs32768", "32767", "98304", "32768", "-32768"},
                       NumbersCase{"First65537IsDisk1", "65537", "2", "2", "2"},
                       NumbersCase{"Next65538IsDisk2", "1", "-65534", "65538", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(InstallRun, ChosenDrivesAndDirectory) {
     file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
