@@ -70,12 +70,10 @@ std::optional<HostEntry> inspect(const fs::path& root, const fs::directory_entry
 
 }  // namespace
 
-std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
-    std::vector<HostEntry> host;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
-    }
+namespace {
+
+// Short names for the host entries, then all sorted by short name.
+std::vector<DirEntry> name_entries(std::vector<HostEntry> host, bool detailed) {
     std::sort(host.begin(), host.end(),
               [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
 
@@ -88,11 +86,63 @@ std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) 
     entries.reserve(host.size());
     for (size_t i = 0; i < host.size(); ++i) {
         entries.push_back({std::move(short_names[i]), std::move(host[i].host_name), host[i].attrib,
-                           host[i].size});
+                           host[i].size, detailed});
     }
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+}  // namespace
+
+std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
+    std::vector<HostEntry> host;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
+    }
+    return name_entries(std::move(host), true);
+}
+
+std::vector<DirEntry> list_directory_names(const fs::path& root, const fs::path& dir) {
+    std::vector<HostEntry> host;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // The entry's type comes with the name from the directory itself; only a link needs a
+        // look at what it leads to.
+        std::error_code type_ec;
+        if (it->is_symlink(type_ec)) {
+            if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
+            continue;
+        }
+        HostEntry entry;
+        entry.host_name = it->path().filename().string();
+        if (it->is_directory(type_ec)) {
+            entry.attrib = kDirectory;
+        } else if (it->is_regular_file(type_ec)) {
+            entry.attrib = kArchive;
+        } else {
+            continue;  // devices, pipes, sockets
+        }
+        if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
+        host.push_back(std::move(entry));
+    }
+    return name_entries(std::move(host), false);
+}
+
+std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,
+                                     const DirEntry& entry) {
+    if (entry.detailed) return entry;
+    std::error_code ec;
+    const fs::directory_entry host_entry(dir / entry.host_name, ec);
+    if (ec) return std::nullopt;
+    const auto host = inspect(root, host_entry);
+    if (!host) return std::nullopt;
+    DirEntry out = entry;
+    out.attrib = host->attrib;
+    out.size = host->size;
+    out.detailed = true;
+    return out;
 }
 
 std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name) {

@@ -15,7 +15,8 @@ struct DirEntry {
     std::string name;       // short name, upper case, at most 12 characters
     std::string host_name;  // the host's own name of the entry
     uint8_t attrib = 0;
-    uint32_t size = 0;  // clamped to 32 bits
+    uint32_t size = 0;     // clamped to 32 bits
+    bool detailed = true;  // false: from a listing of names, size and read-only not yet known
     bool is_directory() const;
 };
 
@@ -24,6 +25,13 @@ struct DirEntry {
 // An unreadable directory lists as empty.
 std::vector<DirEntry> list_directory(const std::filesystem::path& root,
                                      const std::filesystem::path& dir);
+// The same entries from the names and types alone (no per-entry system call but for links):
+// enough to resolve a path. Sizes and the read-only bit come later from `detail_entry`.
+std::vector<DirEntry> list_directory_names(const std::filesystem::path& root,
+                                           const std::filesystem::path& dir);
+// `entry` of `dir` with its size and attributes read from the host; nothing if it went away.
+std::optional<DirEntry> detail_entry(const std::filesystem::path& root,
+                                     const std::filesystem::path& dir, const DirEntry& entry);
 
 // The entry with the short name `name` (upper case), if any.
 std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name);

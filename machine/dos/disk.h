@@ -31,6 +31,17 @@ class Disk {
     virtual bool read_only() const = 0;
     // The entries of directory `dir`, sorted by short name; nothing when it cannot be read.
     virtual std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const = 0;
+    // The same, where the disk can make it more cheaply from names and types alone: entries may
+    // come without size and read-only bit (`detailed` false) until `detail` reads them.
+    virtual std::optional<std::vector<DirEntry>> list_names(
+        const std::filesystem::path& dir) const {
+        return list(dir);
+    }
+    // `entry` of `dir` with everything the listing left out; nothing if it is gone.
+    virtual std::optional<DirEntry> detail(const std::filesystem::path& /*dir*/,
+                                           const DirEntry& entry) const {
+        return entry;
+    }
 
     // The file `entry` (listed in `dir`), opened for `access`; `truncate` empties it. kOk with
     // `out` set, or a DOS error number.

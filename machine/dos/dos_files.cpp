@@ -11,13 +11,17 @@ int Dos::Impl::open_file(std::string_view path, bool readable, bool writable,
                          Disposition disposition) {
     Location location;
     ResolvedDir dir;
-    if (int error = resolve_dir(drives, path, location, dir)) return -error;
+    if (int error = resolve_dir(drives, path, location, dir, Listing::names)) return -error;
     Drive& drive = *drives.find(location.drive);
     const bool create = disposition == Disposition::create_or_truncate;
     if (location.leaf.empty()) return -kAccessDenied;  // the path names a directory
 
     const auto name = to_short_name(location.leaf);
-    const auto entry = name ? find_entry(dir.entries, *name) : std::nullopt;
+    auto entry = name ? find_entry(dir.entries, *name) : std::nullopt;
+    if (entry) {
+        entry = drive.disk().detail(dir.path, *entry);
+        if (!entry) return -kFileNotFound;  // gone since the listing
+    }
     const Access access{readable, writable};
     OpenFile file;
     int error = kOk;
@@ -43,7 +47,7 @@ int Dos::Impl::open_file(std::string_view path, bool readable, bool writable,
 int Dos::mkdir(std::string_view path) {
     Location location;
     ResolvedDir dir;
-    int error = resolve_dir(impl_->drives, path, location, dir);
+    int error = resolve_dir(impl_->drives, path, location, dir, Listing::names);
     if (error == kOk) {
         Drive& drive = *impl_->drives.find(location.drive);
         const auto name = to_short_name(location.leaf);

@@ -29,6 +29,15 @@ std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const fs::path& dir
     return list_directory(root_, dir);  // an unreadable directory lists as empty
 }
 
+std::optional<std::vector<DirEntry>> HostDirectoryDisk::list_names(const fs::path& dir) const {
+    return list_directory_names(root_, dir);
+}
+
+std::optional<DirEntry> HostDirectoryDisk::detail(const fs::path& dir,
+                                                  const DirEntry& entry) const {
+    return detail_entry(root_, dir, entry);
+}
+
 int HostDirectoryDisk::open(const fs::path& dir, const DirEntry& entry, Access access,
                             bool truncate, std::unique_ptr<DiskFile>& out) {
     const fs::path host = dir / entry.host_name;

@@ -14,6 +14,10 @@ class HostDirectoryDisk final : public Disk {
     std::filesystem::path root() const override { return root_; }
     bool read_only() const override { return false; }
     std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const override;
+    std::optional<std::vector<DirEntry>> list_names(
+        const std::filesystem::path& dir) const override;
+    std::optional<DirEntry> detail(const std::filesystem::path& dir,
+                                   const DirEntry& entry) const override;
     int open(const std::filesystem::path& dir, const DirEntry& entry, Access access, bool truncate,
              std::unique_ptr<DiskFile>& out) override;
     int create(const std::filesystem::path& dir, const std::string& name, Access access,

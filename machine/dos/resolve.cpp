@@ -62,11 +62,13 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     return kOk;
 }
 
-int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out) {
+int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out, Listing last) {
     const Disk& disk = drive.disk();
     out.path = disk.root();
     for (size_t i = 0;; ++i) {
-        auto entries = disk.list(out.path);
+        // Each path resolved lists every directory on the way: names alone keep that cheap.
+        const bool whole = i == parts.size() && last == Listing::detailed;
+        auto entries = whole ? disk.list(out.path) : disk.list_names(out.path);
         if (!entries) return kPathNotFound;
         out.entries = std::move(*entries);
         if (i == parts.size()) return kOk;
@@ -77,9 +79,9 @@ int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& ou
 }
 
 int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,
-                ResolvedDir& dir) {
+                ResolvedDir& dir, Listing last) {
     if (int error = locate(drives, path, location)) return error;
-    return walk(*drives.find(location.drive), location.dir, dir);
+    return walk(*drives.find(location.drive), location.dir, dir, last);
 }
 
 int resolve_whole_dir(const DriveTable& drives, std::string_view path, Location& location,

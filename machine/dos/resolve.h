@@ -31,13 +31,18 @@ struct ResolvedDir {
 // before the last part).
 int locate(const DriveTable& drives, std::string_view path, Location& out);
 
+// How much the listing of the last directory must hold: everything (a search shows sizes and
+// attributes), or names and types (enough to find one entry; Disk::detail completes it).
+enum class Listing { detailed, names };
+
 // Walks from the drive's root down `parts` (kOk, or kPathNotFound also for a directory that
-// cannot be read).
-int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out);
+// cannot be read). The directories on the way are listed by names only.
+int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out,
+         Listing last = Listing::detailed);
 
 // locate, then walk to the directory of the location.
 int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,
-                ResolvedDir& dir);
+                ResolvedDir& dir, Listing last = Listing::detailed);
 
 // The drive, directory parts and disk directory that `path` names as a directory itself.
 int resolve_whole_dir(const DriveTable& drives, std::string_view path, Location& location,
