@@ -219,24 +219,41 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     // SDL unloads the X libraries at quit; what they still hold then has no module left to
     // name, so no suppression can match it. The leak check of pcdemo's own code is the
     // headless run's; here it would only turn the exit code into the sanitizer's.
-    const pid_t pid =
-        x->spawn({pcdemo_path(), "--display", "window"}, {"LSAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(pid, 0);
     // Whatever happens below, the program does not outlive the test.
     struct Reaper {
-        pid_t pid;
+        pid_t pid = -1;
         bool reaped = false;
         ~Reaper() {
-            if (reaped) return;
+            if (reaped || pid <= 0) return;
             ::kill(pid, SIGTERM);
             if (!wait_child(pid, 5s)) ::kill(pid, SIGKILL), wait_child(pid, 5s);
         }
-    } reaper{pid};
-
+    };
+    // A freshly started X server may still turn the first client away: a pcdemo that ends
+    // before its window appears is started again.
+    std::optional<Reaper> reaper;
     std::optional<WindowGeometry> window;
-    ASSERT_TRUE(
-        poll_until([&] { return (window = x->find_window("pcdemo")).has_value(); }, kStepTimeout))
-        << "no pcdemo window appeared";
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        reaper.reset();
+        const pid_t started =
+            x->spawn({pcdemo_path(), "--display", "window"}, {"LSAN_OPTIONS=detect_leaks=0"});
+        ASSERT_GT(started, 0);
+        reaper.emplace();
+        reaper->pid = started;
+        bool ended = false;
+        poll_until(
+            [&] {
+                window = x->find_window("pcdemo");
+                if (window) return true;
+                int status = 0;
+                ended = ::waitpid(started, &status, WNOHANG) == started;
+                return ended;
+            },
+            kStepTimeout);
+        if (ended) reaper->reaped = true;
+    }
+    ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared";
+    const pid_t pid = reaper->pid;
     double share = 0.0;
     // Waits until the window shows `expected` in rows [top, bottom).
     const auto shows = [&](const Capture& expected, int top, int bottom) {
@@ -265,7 +282,7 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
 
     const auto status = wait_child(pid, kStepTimeout);
     ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
-    reaper.reaped = true;
+    reaper->reaped = true;
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
