@@ -121,11 +121,11 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     for (const auto& text : opt.mounts) {
         auto parsed = parse_mount(text);
         if (auto* err = std::get_if<std::string>(&parsed)) return usage_error(info, *err);
-        const auto& spec = std::get<MountSpec>(parsed);
-        if (const auto error = machine.dos().mount(spec.drive, spec.disks)) {
+        const auto& request = std::get<MountRequest>(parsed);
+        if (const auto error = machine.dos().mount(request.drive, request.disks)) {
             return usage_error(info, "--mount " + text + ": " + error->message);
         }
-        if (spec.drive == 'C') have_c = true;
+        if (request.drive == 'C') have_c = true;
     }
     if (!have_c) {
         std::error_code ec;

@@ -4,7 +4,7 @@
 
 namespace pc::host {
 
-std::variant<MountSpec, std::string> parse_mount(std::string_view text) {
+std::variant<MountRequest, std::string> parse_mount(std::string_view text) {
     const auto eq = text.find('=');
     if (eq == std::string_view::npos) {
         return "--mount " + std::string(text) + ": expected X=PATH";
@@ -14,17 +14,18 @@ std::variant<MountSpec, std::string> parse_mount(std::string_view text) {
         static_cast<unsigned char>(letter[0]) > 0x7F) {
         return "--mount " + std::string(text) + ": the drive must be one letter A-Z";
     }
-    MountSpec spec{static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))), {}};
+    MountRequest request{static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))),
+                         {}};
     std::string_view rest = text.substr(eq + 1);
     for (;;) {
         const auto comma = rest.find(',');
         const std::string_view part = rest.substr(0, comma);
         if (part.empty()) return "--mount " + std::string(text) + ": an empty path";
-        spec.disks.emplace_back(std::string(part));
+        request.disks.emplace_back(std::string(part));
         if (comma == std::string_view::npos) break;
         rest = rest.substr(comma + 1);
     }
-    return spec;
+    return request;
 }
 
 }  // namespace pc::host

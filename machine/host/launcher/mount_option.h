@@ -10,11 +10,11 @@
 
 namespace pc::host {
 
-struct MountSpec {
+struct MountRequest {
     char drive;
     std::vector<std::filesystem::path> disks;
 };
 
-std::variant<MountSpec, std::string> parse_mount(std::string_view text);
+std::variant<MountRequest, std::string> parse_mount(std::string_view text);
 
 }  // namespace pc::host
