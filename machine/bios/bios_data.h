@@ -7,8 +7,7 @@ namespace pc::bda {
 inline constexpr uint32_t kShiftFlags = 0x417;
 inline constexpr uint32_t kKeyBufferHead = 0x41A;
 inline constexpr uint32_t kKeyBufferTail = 0x41C;
-inline constexpr uint32_t kKeyBufferStart = 0x41E;  // 16 words; offsets below are from 0040h
-inline constexpr uint16_t kKeyBufferFirst = 0x1E;
+inline constexpr uint16_t kKeyBufferFirst = 0x1E;  // 16 words, offsets from 0040h
 inline constexpr uint16_t kKeyBufferEnd = 0x3E;
 inline constexpr uint32_t kVideoMode = 0x449;
 inline constexpr uint32_t kScreenColumns = 0x44A;

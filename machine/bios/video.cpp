@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "bios/bios_data.h"
 #include "bios/keyboard.h"
@@ -15,12 +16,16 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr uint8_t kBlankAttribute = 0x07;
 
-void clear_text(Machine& m) {
-    auto cells = m.text_cells();
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+// Blank cells (a space in `attribute`) from cell `first` to the end of the screen.
+void blank_from(std::span<uint8_t> cells, size_t first, uint8_t attribute) {
+    for (size_t i = first * 2; i + 1 < cells.size(); i += 2) {
         cells[i] = ' ';
-        cells[i + 1] = kBlankAttribute;
+        cells[i + 1] = attribute;
     }
+}
+
+void clear_text(Machine& m) {
+    blank_from(m.text_cells(), 0, kBlankAttribute);
 }
 
 }  // namespace
@@ -28,10 +33,7 @@ void clear_text(Machine& m) {
 void scroll_up(Machine& m, uint8_t attribute) {
     auto cells = m.text_cells();
     std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
-    for (size_t i = (kRows - 1) * kColumns * 2; i + 1 < cells.size(); i += 2) {
-        cells[i] = ' ';
-        cells[i + 1] = attribute;
-    }
+    blank_from(cells, (kRows - 1) * kColumns, attribute);
 }
 
 const std::array<uint8_t, 17>& default_palette() {

@@ -171,10 +171,8 @@ uint8_t Machine::in8(uint16_t port) {
         case 0x20:
         case 0x21:
             return pic_.read_port(port);
-        case 0x60: {
-            const uint8_t value = kbc_.read_data();
-            return value;
-        }
+        case 0x60:
+            return kbc_.read_data();
         case 0x61:
             return kbc_.read_port_b();
         case 0x64:

@@ -168,7 +168,6 @@ class Machine {
     // --- BIOS video helpers shared by the services and the front-ends ---
     void teletype(uint8_t ch);
     void set_text_mode();
-    uint8_t text_attribute_default() const { return 0x07; }
 
     ConioState conio_state;
     // The four EGA planes, plane 0 first, when graphics hardware is attached.
