@@ -1,6 +1,8 @@
 #include "dos/directory.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,21 +37,38 @@ struct HostEntry {
     uint32_t size = 0;
 };
 
-// One lstat for the entry (and one stat for a link), one access() for a writable file: a
-// listing is made for every path resolved, so each entry costs as few system calls as it can.
-std::optional<HostEntry> inspect(const fs::path& root, const fs::directory_entry& entry) {
-    fs::path real = entry.path();
+bool read_only_mount(const fs::path& dir) {
+    struct statvfs vfs {};
+    return ::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
+// Whether the file `path` with status `st` may be written. For its owner and for root (who
+// passes every permission check) the owner's write bit and the mount decide; anyone else asks
+// the kernel. Listings look at every entry, so this spares a system call for each.
+bool writable_file(const fs::path& path, const struct stat& st, bool on_read_only_mount) {
+    if ((st.st_mode & S_IWUSR) == 0 || on_read_only_mount) return false;
+    static const uid_t me = ::geteuid();  // a system call each time otherwise
+    if (me == 0 || me == st.st_uid) return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// One lstat for the entry (and one stat for a link): `on_read_only_mount` tells about the mount
+// of the directory the entry is in.
+std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path,
+                                 bool on_read_only_mount) {
+    fs::path real = path;
     struct stat st {};
     if (::lstat(real.c_str(), &st) != 0) return std::nullopt;
     if (S_ISLNK(st.st_mode)) {
-        auto target = confined(root, entry.path());
+        auto target = confined(root, path);
         if (!target) return std::nullopt;
         real = *target;
         if (::stat(real.c_str(), &st) != 0) return std::nullopt;
+        on_read_only_mount = read_only_mount(real.parent_path());  // it may lead to another
     }
 
     HostEntry out;
-    out.host_name = entry.path().filename().string();
+    out.host_name = path.filename().string();
     if (S_ISDIR(st.st_mode)) {
         out.attrib = kDirectory;
     } else if (S_ISREG(st.st_mode)) {
@@ -58,9 +77,7 @@ std::optional<HostEntry> inspect(const fs::path& root, const fs::directory_entry
         out.size = st.st_size < 0 ? 0
                                   : static_cast<uint32_t>(std::min<uintmax_t>(
                                         static_cast<uintmax_t>(st.st_size), kMax));
-        // Root passes access() for every file, so the owner's write bit decides as well.
-        const bool writable = (st.st_mode & S_IWUSR) != 0 && ::access(real.c_str(), W_OK) == 0;
-        if (!writable) out.attrib |= kReadOnly;
+        if (!writable_file(real, st, on_read_only_mount)) out.attrib |= kReadOnly;
     } else {
         return std::nullopt;  // devices, pipes, sockets
     }
@@ -97,22 +114,29 @@ std::vector<DirEntry> name_entries(std::vector<HostEntry> host, bool detailed) {
 
 std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
     std::vector<HostEntry> host;
+    const bool on_read_only_mount = read_only_mount(dir);
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
+        if (auto entry = inspect(root, it->path(), on_read_only_mount)) {
+            host.push_back(std::move(*entry));
+        }
     }
     return name_entries(std::move(host), true);
 }
 
-std::vector<DirEntry> list_directory_names(const fs::path& root, const fs::path& dir) {
+NameListing list_directory_names(const fs::path& root, const fs::path& dir) {
+    NameListing out;
     std::vector<HostEntry> host;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    fs::directory_iterator it(dir, ec);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         // The entry's type comes with the name from the directory itself; only a link needs a
         // look at what it leads to.
         std::error_code type_ec;
         if (it->is_symlink(type_ec)) {
-            if (auto entry = inspect(root, *it)) host.push_back(std::move(*entry));
+            out.has_links = true;
+            // Only its kind matters here: not whether it may be written.
+            if (auto entry = inspect(root, it->path(), false)) host.push_back(std::move(*entry));
             continue;
         }
         HostEntry entry;
@@ -127,16 +151,15 @@ std::vector<DirEntry> list_directory_names(const fs::path& root, const fs::path&
         if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
         host.push_back(std::move(entry));
     }
-    return name_entries(std::move(host), false);
+    out.complete = !ec;
+    out.entries = name_entries(std::move(host), false);
+    return out;
 }
 
 std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,
                                      const DirEntry& entry) {
     if (entry.detailed) return entry;
-    std::error_code ec;
-    const fs::directory_entry host_entry(dir / entry.host_name, ec);
-    if (ec) return std::nullopt;
-    const auto host = inspect(root, host_entry);
+    const auto host = inspect(root, dir / entry.host_name, read_only_mount(dir));
     if (!host) return std::nullopt;
     DirEntry out = entry;
     out.attrib = host->attrib;

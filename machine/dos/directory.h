@@ -27,8 +27,13 @@ std::vector<DirEntry> list_directory(const std::filesystem::path& root,
                                      const std::filesystem::path& dir);
 // The same entries from the names and types alone (no per-entry system call but for links):
 // enough to resolve a path. Sizes and the read-only bit come later from `detail_entry`.
-std::vector<DirEntry> list_directory_names(const std::filesystem::path& root,
-                                           const std::filesystem::path& dir);
+struct NameListing {
+    std::vector<DirEntry> entries;
+    bool complete = false;   // the whole directory was read
+    bool has_links = false;  // what its links lead to may change while the directory does not
+};
+NameListing list_directory_names(const std::filesystem::path& root,
+                                 const std::filesystem::path& dir);
 // `entry` of `dir` with its size and attributes read from the host; nothing if it went away.
 std::optional<DirEntry> detail_entry(const std::filesystem::path& root,
                                      const std::filesystem::path& dir, const DirEntry& entry);

@@ -22,6 +22,9 @@ struct Access {
     bool write = false;
 };
 
+// A listing that its holders share and nobody changes.
+using EntryList = std::shared_ptr<const std::vector<DirEntry>>;
+
 class Disk {
   public:
     virtual ~Disk() = default;
@@ -29,13 +32,18 @@ class Disk {
     virtual std::filesystem::path root() const = 0;
     // True when nothing on the disk can ever be written.
     virtual bool read_only() const = 0;
+    // Called before each walk down the disk's directories: a disk that keeps listings from one
+    // walk to the next brings them up to date with the host.
+    virtual void refresh_listings() const {}
     // The entries of directory `dir`, sorted by short name; nothing when it cannot be read.
     virtual std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const = 0;
     // The same, where the disk can make it more cheaply from names and types alone: entries may
-    // come without size and read-only bit (`detailed` false) until `detail` reads them.
-    virtual std::optional<std::vector<DirEntry>> list_names(
-        const std::filesystem::path& dir) const {
-        return list(dir);
+    // come without size and read-only bit (`detailed` false) until `detail` reads them. Null
+    // when the directory cannot be read.
+    virtual EntryList list_names(const std::filesystem::path& dir) const {
+        auto entries = list(dir);
+        if (!entries) return nullptr;
+        return std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
     }
     // `entry` of `dir` with everything the listing left out; nothing if it is gone.
     virtual std::optional<DirEntry> detail(const std::filesystem::path& /*dir*/,

@@ -16,6 +16,9 @@ class DiskFile {
     // Fills `buffer` as far as the file goes; the byte count, or nothing when the data cannot be
     // read.
     virtual std::optional<size_t> read(std::span<std::byte> buffer) = 0;
+    // The same, but content with what one request to the host gives: fewer bytes than asked
+    // before the end, 0 at the end.
+    virtual std::optional<size_t> read_some(std::span<std::byte> buffer) { return read(buffer); }
     // Writes all of `data` unless the disk refuses (full, or read only); the bytes written.
     virtual size_t write(std::span<const std::byte> data) = 0;
     // New position from `offset` and SEEK_SET/SEEK_CUR/SEEK_END, or nothing when it would be

@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> Dos::host_path(std::string_view dos_path) c
     const Disk& disk = impl_->drives.find(location.drive)->disk();
     if (location.leaf.empty()) return disk.host_path(dir.path);
     auto name = to_short_name(location.leaf);
-    auto entry = name ? find_entry(dir.entries, *name) : std::nullopt;
+    auto entry = name ? find_entry(*dir.entries, *name) : std::nullopt;
     if (!entry) return std::nullopt;
     return disk.host_path(dir.path / entry->host_name);
 }

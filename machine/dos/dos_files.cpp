@@ -17,8 +17,11 @@ int Dos::Impl::open_file(std::string_view path, bool readable, bool writable,
     if (location.leaf.empty()) return -kAccessDenied;  // the path names a directory
 
     const auto name = to_short_name(location.leaf);
-    auto entry = name ? find_entry(dir.entries, *name) : std::nullopt;
-    if (entry) {
+    auto entry = name ? find_entry(*dir.entries, *name) : std::nullopt;
+    dir.entries.reset();  // the disk may add to its own copy of the listing in place
+    // Whether the file may be written matters only to a write; a read finds out at the open
+    // whether the file is still there.
+    if (entry && (writable || create)) {
         entry = drive.disk().detail(dir.path, *entry);
         if (!entry) return -kFileNotFound;  // gone since the listing
     }
@@ -51,8 +54,10 @@ int Dos::mkdir(std::string_view path) {
     if (error == kOk) {
         Drive& drive = *impl_->drives.find(location.drive);
         const auto name = to_short_name(location.leaf);
-        if (location.leaf.empty() || (name && find_entry(dir.entries, *name))) {
-            error = kAccessDenied;  // it exists
+        const bool exists = location.leaf.empty() || (name && find_entry(*dir.entries, *name));
+        dir.entries.reset();  // the disk may add to its own copy of the listing in place
+        if (exists) {
+            error = kAccessDenied;
         } else if (!name) {
             error = kPathNotFound;
         } else if (!drive.writable()) {

@@ -18,6 +18,13 @@ struct Stream {
     int handle = -1;
     bool eof = false;
     bool error = false;
+    // A stream only read from reads ahead, as a C runtime buffers its streams: ahead[next, end)
+    // are the file's next bytes. A stream that writes never holds data back, so that a full
+    // disk is reported by the write that meets it.
+    bool reads_ahead = false;
+    std::vector<std::byte> ahead;
+    size_t next = 0;
+    size_t end = 0;
 };
 
 struct FoundEntry {

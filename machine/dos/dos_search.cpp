@@ -51,7 +51,7 @@ int Dos::findfirst(std::string_view pattern, FindRecord* record, int attrib) {
                 }
             }
         }
-        for (const DirEntry& entry : dir.entries) {
+        for (const DirEntry& entry : *dir.entries) {
             if (attributes_allow(entry.attrib, attrib) &&
                 fields_match(wanted, name_fields(entry.name))) {
                 matches.push_back({entry.attrib, entry.size, entry.name});

@@ -1,5 +1,6 @@
 // Dos: the C runtime's binary streams over DOS handles.
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "dos/dos.h"
@@ -38,6 +39,35 @@ std::optional<StreamMode> parse_mode(std::string_view mode) {
     return out;
 }
 
+// How much a read-only stream reads from the host at a time.
+constexpr size_t kReadAhead = 64 * 1024;
+
+// Fills `out` from the stream's bytes read ahead and the file; the count, or nothing when the
+// host could not read.
+std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std::byte> out) {
+    if (!stream.reads_ahead) return file.read(out);
+    size_t done = 0;
+    for (;;) {
+        const size_t held = std::min(stream.end - stream.next, out.size() - done);
+        std::copy_n(stream.ahead.begin() + static_cast<ptrdiff_t>(stream.next), held,
+                    out.begin() + static_cast<ptrdiff_t>(done));
+        stream.next += held;
+        done += held;
+        if (done == out.size()) return done;
+        if (out.size() - done >= kReadAhead) {  // too big to be worth going through the buffer
+            const auto got = file.read(out.subspan(done));
+            if (!got) return std::nullopt;
+            return done + *got;
+        }
+        stream.ahead.resize(kReadAhead);
+        const auto got = file.read_some(stream.ahead);
+        if (!got) return std::nullopt;
+        stream.next = 0;
+        stream.end = *got;
+        if (*got == 0) return done;
+    }
+}
+
 }  // namespace
 
 Stream* Dos::Impl::find_stream(const Stream* s) {
@@ -60,6 +90,7 @@ Stream* Dos::fopen(std::string_view path, std::string_view mode) {
     }
     auto stream = std::make_unique<Stream>();
     stream->handle = handle;
+    stream->reads_ahead = !parsed->writable;
     impl_->streams.push_back(std::move(stream));
     return impl_->streams.back().get();
 }
@@ -89,7 +120,8 @@ size_t Dos::fread(void* buffer, size_t size, size_t count, Stream* s) {
         last_error_ = kInvalidFunction;
         return 0;
     }
-    const auto got = file->file->read(std::span(static_cast<std::byte*>(buffer), total));
+    const auto got =
+        read_stream(*stream, *file->file, std::span(static_cast<std::byte*>(buffer), total));
     if (!got) {
         stream->error = true;
         last_error_ = kAccessDenied;

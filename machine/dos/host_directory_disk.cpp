@@ -1,10 +1,14 @@
 #include "dos/host_directory_disk.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "dos/confine.h"
 #include "dos/dos.h"
-#include "dos/host_file.h"
 
 namespace pc::dos {
 
@@ -23,14 +27,44 @@ int open_host(const fs::path& path, int flags, std::unique_ptr<DiskFile>& out) {
     return kOk;
 }
 
+// `path` below `root`, as a path relative to it; empty when it does not lie there by name.
+std::string relative_name(const fs::path& root, const fs::path& path) {
+    const std::string& r = root.native();
+    const std::string& p = path.native();
+    if (p.size() <= r.size() + 1 || p.compare(0, r.size(), r) != 0) return {};
+    const size_t start = r.ends_with('/') ? r.size() : r.size() + 1;
+    if (!r.ends_with('/') && p[r.size()] != '/') return {};
+    return p.substr(start);
+}
+
 }  // namespace
+
+HostDirectoryDisk::HostDirectoryDisk(fs::path canonical_root)
+    : root_(std::move(canonical_root)),
+      // Without it, open_inside checks each path itself.
+      root_handle_(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      listings_(root_.native()) {}
 
 std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const fs::path& dir) const {
     return list_directory(root_, dir);  // an unreadable directory lists as empty
 }
 
-std::optional<std::vector<DirEntry>> HostDirectoryDisk::list_names(const fs::path& dir) const {
-    return list_directory_names(root_, dir);
+void HostDirectoryDisk::refresh_listings() const {
+    listings_.refresh();
+}
+
+EntryList HostDirectoryDisk::list_names(const fs::path& dir) const {
+    if (auto kept = listings_.find(dir.native())) return kept;
+    // Watched before it is read: a change while it is read drops it again.
+    const bool keep = listings_.watch(dir.native());
+    NameListing listing = list_directory_names(root_, dir);
+    auto entries = std::make_shared<std::vector<DirEntry>>(std::move(listing.entries));
+    if (keep && listing.complete && !listing.has_links) {
+        listings_.store(dir.native(), entries);
+    } else if (keep) {
+        listings_.forget(dir.native());
+    }
+    return entries;
 }
 
 std::optional<DirEntry> HostDirectoryDisk::detail(const fs::path& dir,
@@ -38,27 +72,64 @@ std::optional<DirEntry> HostDirectoryDisk::detail(const fs::path& dir,
     return detail_entry(root_, dir, entry);
 }
 
+int HostDirectoryDisk::open_inside(const fs::path& path, int flags,
+                                   std::unique_ptr<DiskFile>& out) {
+    // One call in which the kernel keeps every step of the lookup, links too, below the root,
+    // however the host changed since the listing.
+    const std::string relative = relative_name(root_, path);
+    if (root_handle_.valid() && !relative.empty()) {
+        open_how how{};
+        how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NOCTTY);
+        how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd =
+            ::syscall(SYS_openat2, root_handle_.get(), relative.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            out = std::make_unique<HostFile>(static_cast<int>(fd));
+            return kOk;
+        }
+        // Other than: no such call here, or a link that names its target by an absolute path
+        // (which may still lead inside); those take the slower check below.
+        if (errno != ENOSYS && errno != EPERM && errno != EXDEV) {
+            return dos_error_from_errno(errno);
+        }
+    }
+    if ((flags & O_CREAT) == 0 && !confined(root_, path)) return kFileNotFound;
+    return open_host(path, flags, out);
+}
+
 int HostDirectoryDisk::open(const fs::path& dir, const DirEntry& entry, Access access,
                             bool truncate, std::unique_ptr<DiskFile>& out) {
-    const fs::path host = dir / entry.host_name;
-    // The listing checked this; the host may have changed since.
-    if (!confined(root_, host)) return kFileNotFound;
-    return open_host(host, flags_for(access) | (truncate ? O_TRUNC : 0), out);
+    return open_inside(dir / entry.host_name, flags_for(access) | (truncate ? O_TRUNC : 0), out);
+}
+
+bool HostDirectoryDisk::writable_directory(const fs::path& dir) {
+    if (auto known = listings_.writable(dir.native())) return *known;
+    const bool writable = host_writable(dir);
+    listings_.set_writable(dir.native(), writable);
+    return writable;
+}
+
+void HostDirectoryDisk::made(const fs::path& dir, const std::string& name, uint8_t attrib) {
+    listings_.add(dir.native(), DirEntry{name, name, attrib, 0, false});
 }
 
 int HostDirectoryDisk::create(const fs::path& dir, const std::string& name, Access access,
                               std::unique_ptr<DiskFile>& out) {
-    if (!host_writable(dir)) return kAccessDenied;
-    // Never through a link that the listing left out.
-    return open_host(dir / name, flags_for(access) | O_CREAT | O_EXCL, out);
+    if (!writable_directory(dir)) return kAccessDenied;
+    // O_EXCL: never through a link that the listing left out.
+    const int error = open_inside(dir / name, flags_for(access) | O_CREAT | O_EXCL, out);
+    if (error == kOk) made(dir, name, kArchive);
+    return error;
 }
 
 int HostDirectoryDisk::make_directory(const fs::path& dir, const std::string& name) {
-    if (!host_writable(dir)) return kAccessDenied;
+    if (!writable_directory(dir)) return kAccessDenied;
     std::error_code ec;
     if (!fs::create_directory(dir / name, ec)) {
         return ec ? dos_error_from_errno(ec.value()) : kAccessDenied;
     }
+    made(dir, name, kDirectory);
     return kOk;
 }
 

@@ -3,19 +3,20 @@
 #pragma once
 
 #include "dos/disk.h"
+#include "dos/host_file.h"
+#include "dos/listing_cache.h"
 
 namespace pc::dos {
 
 class HostDirectoryDisk final : public Disk {
   public:
-    explicit HostDirectoryDisk(std::filesystem::path canonical_root)
-        : root_(std::move(canonical_root)) {}
+    explicit HostDirectoryDisk(std::filesystem::path canonical_root);
 
     std::filesystem::path root() const override { return root_; }
     bool read_only() const override { return false; }
     std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const override;
-    std::optional<std::vector<DirEntry>> list_names(
-        const std::filesystem::path& dir) const override;
+    void refresh_listings() const override;
+    EntryList list_names(const std::filesystem::path& dir) const override;
     std::optional<DirEntry> detail(const std::filesystem::path& dir,
                                    const DirEntry& entry) const override;
     int open(const std::filesystem::path& dir, const DirEntry& entry, Access access, bool truncate,
@@ -29,7 +30,15 @@ class HostDirectoryDisk final : public Disk {
     }
 
   private:
+    // Opens `path` (below the root) with POSIX `flags`, never following a link out of the root.
+    int open_inside(const std::filesystem::path& path, int flags, std::unique_ptr<DiskFile>& out);
+    bool writable_directory(const std::filesystem::path& dir);
+    // After making `name` in `dir`: the kept listing of `dir` gains it.
+    void made(const std::filesystem::path& dir, const std::string& name, uint8_t attrib);
+
     std::filesystem::path root_;
+    Descriptor root_handle_;  // the root itself, for lookups that the kernel keeps below it
+    mutable ListingCache listings_;
 };
 
 }  // namespace pc::dos

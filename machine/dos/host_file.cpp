@@ -9,19 +9,6 @@
 
 namespace pc::dos {
 
-HostFile& HostFile::operator=(HostFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-HostFile::~HostFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 int dos_error_from_errno(int error) {
     switch (error) {
         case ENOENT:
@@ -48,7 +35,7 @@ int HostFile::open(const std::filesystem::path& path, int flags, HostFile& out) 
 std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+        const ssize_t n = ::read(fd_.get(), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
@@ -57,10 +44,18 @@ std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
     return done;
 }
 
+std::optional<size_t> HostFile::read_some(std::span<std::byte> buffer) {
+    for (;;) {
+        const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
 size_t HostFile::write(std::span<const std::byte> data) {
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        const ssize_t n = ::write(fd_.get(), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
@@ -69,14 +64,14 @@ size_t HostFile::write(std::span<const std::byte> data) {
 }
 
 std::optional<int64_t> HostFile::seek(int64_t offset, int whence) {
-    const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    const off_t position = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
     if (position < 0) return std::nullopt;
     return static_cast<int64_t>(position);
 }
 
 bool HostFile::truncate_here() {
-    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
-    return position >= 0 && ::ftruncate(fd_, position) == 0;
+    const off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
+    return position >= 0 && ::ftruncate(fd_.get(), position) == 0;
 }
 
 }  // namespace pc::dos

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "dos/descriptor.h"
 #include "dos/disk_file.h"
 
 namespace pc::dos {
@@ -16,24 +17,20 @@ class HostFile final : public DiskFile {
   public:
     HostFile() = default;
     explicit HostFile(int fd) : fd_(fd) {}
-    HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    HostFile& operator=(HostFile&& other) noexcept;
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
-    ~HostFile() override;
 
     // Opens with POSIX `flags` (mode 0666 less the umask when creating). Returns kOk or a DOS
     // error number.
     static int open(const std::filesystem::path& path, int flags, HostFile& out);
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return fd_.valid(); }
     std::optional<size_t> read(std::span<std::byte> buffer) override;
+    std::optional<size_t> read_some(std::span<std::byte> buffer) override;
     size_t write(std::span<const std::byte> data) override;  // short when the host disk is full
     std::optional<int64_t> seek(int64_t offset, int whence) override;
     bool truncate_here() override;
 
   private:
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 // The DOS error number for a host errno.

@@ -64,15 +64,21 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
 
 int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out, Listing last) {
     const Disk& disk = drive.disk();
+    disk.refresh_listings();
     out.path = disk.root();
     for (size_t i = 0;; ++i) {
-        // Each path resolved lists every directory on the way: names alone keep that cheap.
-        const bool whole = i == parts.size() && last == Listing::detailed;
-        auto entries = whole ? disk.list(out.path) : disk.list_names(out.path);
-        if (!entries) return kPathNotFound;
-        out.entries = std::move(*entries);
+        // Each path resolved looks at every directory on the way: names alone, which the disk
+        // may keep from one walk to the next, keep that cheap.
+        if (i == parts.size() && last == Listing::detailed) {
+            auto entries = disk.list(out.path);
+            if (!entries) return kPathNotFound;
+            out.entries = std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
+            return kOk;
+        }
+        out.entries = disk.list_names(out.path);
+        if (!out.entries) return kPathNotFound;
         if (i == parts.size()) return kOk;
-        auto entry = find_entry(out.entries, parts[i]);
+        auto entry = find_entry(*out.entries, parts[i]);
         if (!entry || !entry->is_directory()) return kPathNotFound;
         out.path /= entry->host_name;
     }

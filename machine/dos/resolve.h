@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/directory.h"
+#include "dos/disk.h"
 #include "dos/drives.h"
 
 namespace pc::dos {
@@ -24,7 +25,7 @@ struct Location {
 // The directory of a location, found on the inserted disk.
 struct ResolvedDir {
     std::filesystem::path path;  // the disk's own name for it (see disk.h)
-    std::vector<DirEntry> entries;
+    EntryList entries;           // never null after a walk that succeeded
 };
 
 // Splits `path` (kOk, kInvalidDrive for a bad or unmounted drive, kPathNotFound for a bad name

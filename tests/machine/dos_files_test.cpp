@@ -130,6 +130,33 @@ TEST_F(DosFiles, FgetcGivesBytesThenEnd) {
     dos.fclose(s);
 }
 
+TEST_F(DosFiles, LongReadsDeliverTheFileInOrder) {
+    // Reads below, at and above the size that a reading stream takes from the host at a time.
+    std::string data(200'000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    file("c/BIG.BIN", data);
+    const std::vector<std::vector<size_t>> readings = {
+        {1, 4095, 4096, 70'000, 3, 65'536, 56'269},
+        {65'536, 65'536, 65'536, 3'392},
+        {199'999, 1},
+        {100'000, 150'000},
+    };
+    for (const auto& sizes : readings) {
+        Stream* s = dos.fopen("C:\\BIG.BIN", "rb");
+        ASSERT_NE(s, nullptr);
+        std::string got;
+        for (const size_t size : sizes) {
+            std::string part(size, '\0');
+            const size_t n = dos.fread(part.data(), 1, size, s);
+            got += part.substr(0, n);
+        }
+        EXPECT_EQ(got.size(), data.size());
+        EXPECT_TRUE(got == data);
+        EXPECT_EQ(dos.fgetc(s), -1);
+        dos.fclose(s);
+    }
+}
+
 TEST_F(DosFiles, WriteItemCounts) {
     Stream* out = dos.fopen("C:\\OUT.BIN", "wb");
     ASSERT_NE(out, nullptr);

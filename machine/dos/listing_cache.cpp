@@ -1,0 +1,172 @@
+#include "dos/listing_cache.h"
+
+#include <sys/inotify.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace pc::dos {
+
+namespace {
+
+// Bounds on what is kept, so that a walk over a huge tree cannot grow the process without end.
+constexpr size_t kMaxDirectories = 512;
+constexpr size_t kMaxEntries = 32768;
+
+// Every change that can alter a listing of names or whether the directory may be written.
+constexpr uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+std::string parent_of(const std::string& dir) {
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : dir.substr(0, slash);
+}
+
+}  // namespace
+
+ListingCache::ListingCache(std::string root)
+    : root_(std::move(root)), notices_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+void ListingCache::refresh() {
+    if (!notices_.valid() || nodes_.empty()) return;
+    alignas(inotify_event) std::array<char, 16 * 1024> buffer;
+    for (;;) {
+        const ssize_t n = ::read(notices_.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // EAGAIN: nothing more has come
+        for (size_t at = 0; at + sizeof(inotify_event) <= static_cast<size_t>(n);) {
+            inotify_event event{};
+            std::memcpy(&event, buffer.data() + at, sizeof event);
+            const char* name = buffer.data() + at + sizeof event;
+            at += sizeof event + event.len;
+            if (event.mask & IN_Q_OVERFLOW) {  // notices were lost: nothing kept can be trusted
+                drop(root_);
+                continue;
+            }
+            const auto watched = by_watch_.find(event.wd);
+            if (watched == by_watch_.end()) continue;  // a directory no longer kept
+            const std::string dir = watched->second;
+            Node& node = nodes_.at(dir);
+            if (event.len > 0 && (event.mask & IN_ATTRIB)) continue;  // an entry's, not names
+            if (event.len > 0 && (event.mask & IN_CREATE)) {
+                const std::string made(name, strnlen(name, event.len));
+                auto& own = node.own_creations;
+                if (const auto it = std::find(own.begin(), own.end(), made); it != own.end()) {
+                    own.erase(it);
+                    continue;
+                }
+            }
+            drop(dir);
+        }
+        if (static_cast<size_t>(n) < buffer.size() / 2) return;
+    }
+}
+
+ListingCache::Entries ListingCache::find(const std::string& dir) {
+    const auto it = nodes_.find(dir);
+    if (it == nodes_.end() || !it->second.entries) return nullptr;
+    it->second.last_use = ++uses_;
+    return it->second.entries;
+}
+
+bool ListingCache::watch(const std::string& dir) {
+    if (!notices_.valid()) return false;
+    if (dir != root_) {
+        const auto parent = nodes_.find(parent_of(dir));
+        if (parent == nodes_.end() || !parent->second.entries) return false;
+    }
+    const int wd = ::inotify_add_watch(notices_.get(), dir.c_str(), kWatched);
+    if (wd < 0) return false;  // out of watches, or not a directory after all
+    if (const auto other = by_watch_.find(wd); other != by_watch_.end() && other->second != dir) {
+        // The same directory kept under another path: that path is old news, but the watch
+        // now serves this one.
+        const std::string old = other->second;
+        nodes_.at(old).watch = -1;
+        by_watch_.erase(other);
+        drop(old);
+    }
+    Node& node = nodes_[dir];
+    node.watch = wd;
+    by_watch_[wd] = dir;
+    return true;
+}
+
+void ListingCache::store(const std::string& dir, Entries entries) {
+    const auto it = nodes_.find(dir);
+    if (it == nodes_.end()) return;
+    Node& node = it->second;
+    if (node.entries) entry_count_ -= node.entries->size();
+    entry_count_ += entries->size();
+    node.entries = std::move(entries);
+    node.last_use = ++uses_;
+    trim();
+}
+
+void ListingCache::forget(const std::string& dir) {
+    drop(dir);
+}
+
+void ListingCache::add(const std::string& dir, DirEntry entry) {
+    const auto it = nodes_.find(dir);
+    if (it == nodes_.end() || !it->second.entries) return;
+    Node& node = it->second;
+    auto& entries = node.entries;
+    const auto at =
+        std::lower_bound(entries->begin(), entries->end(), entry.name,
+                         [](const DirEntry& e, const std::string& name) { return e.name < name; });
+    if (at != entries->end() && at->name == entry.name) {
+        drop(dir);  // not what the caller said it made: read the directory again
+        return;
+    }
+    // A reader may still hold the listing as it was; it keeps that one.
+    const auto offset = at - entries->begin();
+    if (entries.use_count() > 1) entries = std::make_shared<std::vector<DirEntry>>(*entries);
+    node.own_creations.push_back(entry.host_name);
+    entries->insert(entries->begin() + offset, std::move(entry));
+    ++entry_count_;
+    trim();
+}
+
+std::optional<bool> ListingCache::writable(const std::string& dir) const {
+    const auto it = nodes_.find(dir);
+    if (it == nodes_.end()) return std::nullopt;
+    return it->second.writable;
+}
+
+void ListingCache::set_writable(const std::string& dir, bool writable) {
+    if (const auto it = nodes_.find(dir); it != nodes_.end()) it->second.writable = writable;
+}
+
+void ListingCache::drop(const std::string& dir) {
+    const std::string prefix = dir.ends_with('/') ? dir : dir + '/';
+    for (auto it = nodes_.lower_bound(prefix);
+         it != nodes_.end() && it->first.starts_with(prefix);) {
+        it = erase(it);
+    }
+    if (const auto self = nodes_.find(dir); self != nodes_.end()) erase(self);
+}
+
+ListingCache::Nodes::iterator ListingCache::erase(Nodes::iterator node) {
+    if (node->second.watch >= 0) {
+        ::inotify_rm_watch(notices_.get(), node->second.watch);
+        by_watch_.erase(node->second.watch);
+    }
+    if (node->second.entries) entry_count_ -= node->second.entries->size();
+    return nodes_.erase(node);
+}
+
+void ListingCache::trim() {
+    while (nodes_.size() > 1 && (nodes_.size() > kMaxDirectories || entry_count_ > kMaxEntries)) {
+        auto oldest = nodes_.begin();
+        for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
+            if (it->second.last_use < oldest->second.last_use) oldest = it;
+        }
+        drop(std::string(oldest->first));
+    }
+}
+
+}  // namespace pc::dos

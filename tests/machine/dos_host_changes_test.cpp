@@ -1,0 +1,124 @@
+// A mounted directory that changes on the host while a program runs: every DOS call sees the
+// host as it is at that call, whatever the calls before it looked at.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos_fixture.h"
+
+namespace pc::dos::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosHostChanges : public HostTree {
+  protected:
+    void SetUp() override {
+        HostTree::SetUp();
+        file("c/README.TXT", "readme");
+        file("c/GAME/LEVELS/L1.DAT", "one");
+        file("c/GAME/longfilename.dat", "long");
+        file("outside/L1.DAT", "secret");
+        mount(dos, 'C', "c");
+    }
+
+    // The contents of a DOS file, or nothing when it does not open.
+    std::optional<std::string> read_dos(const char* dos_path) {
+        Stream* s = dos.fopen(dos_path, "rb");
+        if (s == nullptr) return std::nullopt;
+        std::string contents;
+        for (int c = dos.fgetc(s); c >= 0; c = dos.fgetc(s)) contents += static_cast<char>(c);
+        dos.fclose(s);
+        return contents;
+    }
+
+    bool write_dos(const char* dos_path, const std::string& contents) {
+        Stream* s = dos.fopen(dos_path, "wb");
+        if (s == nullptr) return false;
+        const bool written = dos.fwrite(contents.data(), 1, contents.size(), s) == contents.size();
+        return dos.fclose(s) == 0 && written;
+    }
+
+    Dos dos;
+};
+
+TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
+    struct Expect {
+        const char* dos_path;
+        std::optional<std::string> contents;  // nothing: must not open
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<Expect> after;
+    };
+    const std::vector<Case> cases = {
+        {"a file made on the host",
+         [this] { file("c/GAME/NEW.DAT", "new"); },
+         {{"C:\\GAME\\NEW.DAT", "new"}}},
+        {"a file removed on the host",
+         [this] { fs::remove(path("c/GAME/LEVELS/L1.DAT")); },
+         {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt}}},
+        {"a directory renamed",
+         [this] { fs::rename(path("c/GAME"), path("c/PLAY")); },
+         {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt}, {"C:\\PLAY\\LEVELS\\L1.DAT", "one"}}},
+        {"a directory renamed and another made under its old name",
+         [this] {
+             fs::rename(path("c/GAME"), path("c/OLD"));
+             file("c/GAME/LEVELS/L1.DAT", "two");
+         },
+         {{"C:\\GAME\\LEVELS\\L1.DAT", "two"}, {"C:\\OLD\\LEVELS\\L1.DAT", "one"}}},
+        {"a deep directory replaced by a link out of the mount",
+         [this] {
+             fs::remove_all(path("c/GAME/LEVELS"));
+             fs::create_directory_symlink("../../outside", path("c/GAME/LEVELS"));
+         },
+         {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt}, {"C:\\README.TXT", "readme"}}},
+        {"a real name that takes an alias's place",
+         [this] { file("c/GAME/LONGFI~1.DAT", "real"); },
+         {{"C:\\GAME\\LONGFI~1.DAT", "real"}, {"C:\\GAME\\LONGFI~2.DAT", "long"}}},
+        {"a file the program made, removed on the host",
+         [this] {
+             ASSERT_TRUE(write_dos("C:\\GAME\\MINE.DAT", "mine"));
+             ASSERT_EQ(read_dos("C:\\GAME\\MINE.DAT"), "mine");
+             fs::remove(path("c/GAME/MINE.DAT"));
+         },
+         {{"C:\\GAME\\MINE.DAT", std::nullopt}}},
+        {"a directory the program made, filled on the host",
+         [this] {
+             ASSERT_EQ(dos.mkdir("C:\\GAME\\SAVES"), 0);
+             ASSERT_EQ(read_dos("C:\\GAME\\SAVES\\S1.SAV"), std::nullopt);
+             file("c/GAME/SAVES/S1.SAV", "save");
+         },
+         {{"C:\\GAME\\SAVES\\S1.SAV", "save"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // Look at everything first, so that what the calls before knew is in play.
+        for (const Expect& e : c.after) read_dos(e.dos_path);
+        EXPECT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
+        c.change();
+        for (const Expect& e : c.after) EXPECT_EQ(read_dos(e.dos_path), e.contents) << e.dos_path;
+    }
+}
+
+TEST_F(DosHostChanges, WritePermissionChangesAreSeen) {
+    ASSERT_TRUE(write_dos("C:\\GAME\\A.DAT", "a"));
+    ::chmod(path("c/GAME").c_str(), 0555);
+    EXPECT_FALSE(write_dos("C:\\GAME\\B.DAT", "b"));
+    EXPECT_EQ(dos.last_error(), kAccessDenied);
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -1);
+    ::chmod(path("c/GAME").c_str(), 0755);
+    EXPECT_TRUE(write_dos("C:\\GAME\\B.DAT", "b"));
+    EXPECT_EQ(read_host("c/GAME/B.DAT"), "b");
+}
+
+}  // namespace
+}  // namespace pc::dos::test
