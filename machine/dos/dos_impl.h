@@ -13,6 +13,9 @@
 
 namespace pc::dos {
 
+// How much a read-only stream reads from the host at a time.
+constexpr size_t kReadAhead = 64 * 1024;
+
 // A C stream sits on a DOS handle, as in the C runtime.
 struct Stream {
     int handle = -1;
@@ -22,7 +25,7 @@ struct Stream {
     // are the file's next bytes. A stream that writes never holds data back, so that a full
     // disk is reported by the write that meets it.
     bool reads_ahead = false;
-    std::vector<std::byte> ahead;
+    std::unique_ptr<std::byte[]> ahead;  // kReadAhead bytes once the stream reads; not cleared
     size_t next = 0;
     size_t end = 0;
 };

@@ -39,9 +39,6 @@ std::optional<StreamMode> parse_mode(std::string_view mode) {
     return out;
 }
 
-// How much a read-only stream reads from the host at a time.
-constexpr size_t kReadAhead = 64 * 1024;
-
 // Fills `out` from the stream's bytes read ahead and the file; the count, or nothing when the
 // host could not read.
 std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std::byte> out) {
@@ -49,7 +46,7 @@ std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std:
     size_t done = 0;
     for (;;) {
         const size_t held = std::min(stream.end - stream.next, out.size() - done);
-        std::copy_n(stream.ahead.begin() + static_cast<ptrdiff_t>(stream.next), held,
+        std::copy_n(stream.ahead.get() + stream.next, held,
                     out.begin() + static_cast<ptrdiff_t>(done));
         stream.next += held;
         done += held;
@@ -59,8 +56,9 @@ std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std:
             if (!got) return std::nullopt;
             return done + *got;
         }
-        stream.ahead.resize(kReadAhead);
-        const auto got = file.read_some(stream.ahead);
+        // Uncleared: every byte handed out was read into it first.
+        if (!stream.ahead) stream.ahead = std::make_unique_for_overwrite<std::byte[]>(kReadAhead);
+        const auto got = file.read_some(std::span(stream.ahead.get(), kReadAhead));
         if (!got) return std::nullopt;
         stream.next = 0;
         stream.end = *got;
