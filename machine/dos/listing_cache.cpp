@@ -28,8 +28,7 @@ std::string parent_of(const std::string& dir) {
 
 }  // namespace
 
-ListingCache::ListingCache(std::string root)
-    : root_(std::move(root)), notices_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+ListingCache::ListingCache(std::string root) : root_(std::move(root)) {}
 
 void ListingCache::refresh() {
     if (!notices_.valid() || nodes_.empty()) return;
@@ -74,6 +73,11 @@ ListingCache::Entries ListingCache::find(const std::string& dir) {
 }
 
 bool ListingCache::watch(const std::string& dir) {
+    // Made when first needed: many disks of a set are never looked at.
+    if (!notices_.valid() && !notices_failed_) {
+        notices_ = Descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        notices_failed_ = !notices_.valid();
+    }
     if (!notices_.valid()) return false;
     if (dir != root_) {
         const auto parent = nodes_.find(parent_of(dir));

@@ -64,6 +64,7 @@ class ListingCache {
 
     std::string root_;
     Descriptor notices_;
+    bool notices_failed_ = false;  // the host gives no change notices: nothing is kept
     Nodes nodes_;
     std::unordered_map<int, std::string> by_watch_;
     size_t entry_count_ = 0;
