@@ -31,7 +31,7 @@ std::optional<CursorLines> cursor_lines(const VideoState& v, int height) {
 
 }  // namespace
 
-Image graphics_image(Machine& m) {
+void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom) {
     const Ega& ega = m.ega();
     const auto& palette = m.video().palette;
     // The 16 colours once, then eight pixels a byte from the four planes together: this runs
@@ -40,11 +40,9 @@ Image graphics_image(Machine& m) {
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = ega_rgb(palette[i]);
     const std::array<std::span<const uint8_t>, 4> planes = {ega.plane(0), ega.plane(1),
                                                             ega.plane(2), ega.plane(3)};
-    Image image{kGraphicsWidth, kGraphicsHeight, {}};
-    image.pixels.resize(kGraphicsWidth * kGraphicsHeight);
-    Rgb* out = image.pixels.data();
-    const size_t bytes = kGraphicsWidth / 8 * kGraphicsHeight;
-    for (size_t at = 0; at < bytes; ++at) {
+    constexpr size_t kRowBytes = kGraphicsWidth / 8;
+    Rgb* out = image.pixels.data() + top * kGraphicsWidth;
+    for (size_t at = top * kRowBytes; at < bottom * kRowBytes; ++at) {
         const uint8_t p0 = planes[0][at], p1 = planes[1][at], p2 = planes[2][at],
                       p3 = planes[3][at];
         for (int bit = 7; bit >= 0; --bit) {
@@ -53,6 +51,12 @@ Image graphics_image(Machine& m) {
             *out++ = colours[index];
         }
     }
+}
+
+Image graphics_image(Machine& m) {
+    Image image{kGraphicsWidth, kGraphicsHeight, {}};
+    image.pixels.resize(kGraphicsWidth * kGraphicsHeight);
+    graphics_rows(m, image, 0, kGraphicsHeight);
     return image;
 }
 

@@ -29,6 +29,9 @@ inline constexpr size_t kCellWidth = 9;  // eight dots of the glyph and a gap co
 inline constexpr size_t kTextColumns = 80, kTextRows = 25;
 
 Image graphics_image(Machine& m);
+// Rows [top, bottom) of a graphics picture made anew in `image`, which is kGraphicsWidth by
+// kGraphicsHeight: a window redraws only the rows that changed.
+void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom);
 Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase = {});
 // Whichever of the two the current video mode shows.
 Image screen_image(Machine& m, const ConsoleFont& font, BlinkPhase phase = {});

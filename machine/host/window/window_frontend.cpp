@@ -3,10 +3,12 @@
 // mode with the console font; both scaled crisply into a 4:3 area of the resizable window.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "hw/ega.h"
 #include "launcher/frontends.h"
 #include "window/letterbox.h"
+#include "window/picture_scaler.h"
+#include "window/row_band.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"
 
@@ -35,8 +39,7 @@ constexpr auto kCursorBlink = std::chrono::milliseconds(114);
 
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
 // SDL's video subsystem for as long as the front-end lives.
@@ -96,16 +99,15 @@ class WindowFrontend final : public HostFrontend {
         : video_(std::move(video)), font_(std::move(font)), title_(std::move(title)) {}
 
     bool open(std::string& error) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // On X the window's pixels go to the server as they are, and only the rows that
+        // changed; through a texture SDL would draw and present the whole window every frame.
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            driver && std::string_view(driver) == "x11")
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-        if (window_) {
-            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-            if (!renderer_)
-                renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        }
-        if (!window_ || !renderer_) {
+        if (!window_ || !SDL_GetWindowSurface(window_.get())) {
             error = no_window_message();
             return false;
         }
@@ -152,8 +154,7 @@ class WindowFrontend final : public HostFrontend {
 
     void finish(Machine&, int) override {
         audio_.reset();
-        texture_.reset();
-        renderer_.reset();
+        canvas_.reset();
         window_.reset();
     }
 
@@ -214,41 +215,111 @@ class WindowFrontend final : public HostFrontend {
         const BlinkPhase phase{(elapsed / kCharacterBlink) % 2 == 0,
                                (elapsed / kCursorBlink) % 2 == 0};
         last_present_ = t;
-        // Building the picture costs far more than looking at what it is made of: a screen
-        // that has not changed since the last picture is not drawn again.
+        // Building the picture costs far more than looking at what it is made of: only what
+        // changed since the last picture is drawn again.
         screen_source(m, phase, source_);
-        if (!dirty_ && source_ == shown_source_) return;
-        std::swap(source_, shown_source_);
-        Image image = screen_image(m, font_, phase);
-        if (!dirty_ && image.width == shown_.width && image.pixels == shown_.pixels) return;
-        dirty_ = false;
-        if (!texture_ || image.width != shown_.width || image.height != shown_.height) {
-            texture_.reset(SDL_CreateTexture(
-                renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                static_cast<int>(image.width), static_cast<int>(image.height)));
+        const bool same = source_ == shown_source_;
+        if (!dirty_ && same) return;
+        const RowBand changed = same ? RowBand{} : update_picture(m, phase);
+        SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
+        SDL_Surface* const target = surface ? paint_target(*surface) : nullptr;
+        // A new size brings a new surface with nothing on it; one that could not be had now
+        // is drawn whole when it can.
+        if (!target || surface->w != painted_w_ || surface->h != painted_h_) dirty_ = true;
+        if (!target || (!dirty_ && changed.empty())) return;
+        const ViewRect view = letterbox_4_3(surface->w, surface->h);
+        if (dirty_) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            scaler_.paint(shown_, RowBand{0, shown_.height}, *target, view);
+            if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+            SDL_UpdateWindowSurface(window_.get());
+            dirty_ = false;
+            painted_w_ = surface->w;
+            painted_h_ = surface->h;
+            return;
         }
-        shown_ = std::move(image);
-        if (!texture_) return;
-        SDL_UpdateTexture(texture_.get(), nullptr, shown_.pixels.data(),
-                          static_cast<int>(shown_.width * sizeof(Rgb)));
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-        const ViewRect view = letterbox_4_3(w, h);
-        const SDL_Rect target{view.x, view.y, view.w, view.h};
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-        SDL_RenderPresent(renderer_.get());
+        const RowBand rows = scaler_.paint(shown_, changed, *target, view);
+        if (rows.empty()) return;
+        SDL_Rect band{view.x, view.y + static_cast<int>(rows.top), view.w,
+                      static_cast<int>(rows.bottom - rows.top)};
+        if (target != surface) {
+            SDL_Rect to = band;
+            SDL_BlitSurface(target, &band, surface, &to);
+        }
+        SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    }
+
+    // Brings `shown_` up to the screen that `source_` was made from; the rows that changed.
+    RowBand update_picture(Machine& m, BlinkPhase phase) {
+        RowBand changed;
+        if (m.video().mode == 0x10) {
+            changed = changed_graphics_rows();
+            if (shown_.width != kGraphicsWidth || shown_.height != kGraphicsHeight) {
+                shown_.width = kGraphicsWidth;
+                shown_.height = kGraphicsHeight;
+                shown_.pixels.resize(kGraphicsWidth * kGraphicsHeight);
+                changed = RowBand{0, kGraphicsHeight};
+            }
+            graphics_rows(m, shown_, changed.top, changed.bottom);
+        } else {
+            Image image = text_image(m, font_, phase);
+            changed = RowBand{0, image.height};
+            if (image.width == shown_.width && image.height == shown_.height) {
+                changed =
+                    changed_rows(std::as_bytes(std::span(shown_.pixels)),
+                                 std::as_bytes(std::span(image.pixels)), image.width * sizeof(Rgb));
+            }
+            shown_ = std::move(image);
+        }
+        std::swap(source_, shown_source_);
+        return changed;
+    }
+
+    // The graphics rows whose bytes differ between `shown_source_` and `source_`; all of them
+    // when the palette or the mode differs.
+    RowBand changed_graphics_rows() const {
+        constexpr size_t kPlanesBytes = Ega::kPlaneCount * Ega::kPlaneBytes;
+        const RowBand all{0, kGraphicsHeight};
+        if (source_.size() != shown_source_.size() || source_.size() < kPlanesBytes) return all;
+        const size_t head = source_.size() - kPlanesBytes;  // palette and mode
+        if (!std::equal(source_.begin(), source_.begin() + static_cast<ptrdiff_t>(head),
+                        shown_source_.begin()))
+            return all;
+        const auto before = std::as_bytes(std::span(shown_source_));
+        const auto after = std::as_bytes(std::span(source_));
+        RowBand changed;
+        for (size_t p = 0; p < Ega::kPlaneCount; ++p) {
+            const size_t at = head + p * Ega::kPlaneBytes;
+            changed = changed.joined(changed_rows(before.subspan(at, Ega::kPlaneBytes),
+                                                  after.subspan(at, Ega::kPlaneBytes),
+                                                  Ega::kBytesPerLine));
+        }
+        return changed;
+    }
+
+    // Where the picture is painted: the window's own pixels when they are four bytes each,
+    // else a copy in that form that is blitted across.
+    SDL_Surface* paint_target(SDL_Surface& window) {
+        if (window.format->BytesPerPixel == 4) {
+            canvas_.reset();
+            return &window;
+        }
+        if (!canvas_ || canvas_->w != window.w || canvas_->h != window.h) {
+            canvas_.reset(
+                SDL_CreateRGBSurfaceWithFormat(0, window.w, window.h, 32, SDL_PIXELFORMAT_RGB888));
+        }
+        return canvas_.get();
     }
 
     std::unique_ptr<SdlVideo> video_;  // first in, last out
     ConsoleFont font_;
     std::string title_;
     std::unique_ptr<SDL_Window, SdlDestroy> window_;
-    std::unique_ptr<SDL_Renderer, SdlDestroy> renderer_;
-    std::unique_ptr<SDL_Texture, SdlDestroy> texture_;
+    std::unique_ptr<SDL_Surface, SdlDestroy> canvas_;
     std::unique_ptr<SpeakerAudio> audio_;
-    Image shown_;
+    Image shown_;  // the picture in the window, unscaled
+    PictureScaler scaler_;
+    int painted_w_ = 0, painted_h_ = 0;           // the window surface's size when last drawn whole
     std::vector<uint8_t> shown_source_, source_;  // what the last picture was made from
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate

@@ -1,0 +1,192 @@
+// How the window draws the picture without a display: which rows changed between frames, and
+// the crisp scaling into the letterboxed view, whole or a band at a time.
+#include <SDL2/SDL_surface.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/screen_image.h"
+#include "window/letterbox.h"
+#include "window/picture_scaler.h"
+#include "window/row_band.h"
+
+namespace pc::host {
+namespace {
+
+TEST(WindowRowBand, FirstToLastChangedRow) {
+    constexpr size_t kRowBytes = 4, kRows = 6;
+    struct Case {
+        const char* name;
+        std::vector<size_t> changed_bytes;
+        RowBand band;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"first byte", {0}, {0, 1}},
+        {"last byte", {kRows * kRowBytes - 1}, {5, 6}},
+        {"one row's end", {2 * kRowBytes + 3}, {2, 3}},
+        {"two rows apart", {1 * kRowBytes, 4 * kRowBytes + 2}, {1, 5}},
+        {"first and last", {0, kRows * kRowBytes - 1}, {0, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::byte> before(kRows * kRowBytes, std::byte{7});
+        std::vector<std::byte> after = before;
+        for (const size_t at : c.changed_bytes) after[at] = std::byte{8};
+        EXPECT_EQ(changed_rows(before, after, kRowBytes), c.band);
+    }
+}
+
+TEST(WindowRowBand, JoinedCoversBothAndIgnoresEmpty) {
+    const RowBand a{2, 4}, b{7, 9}, none{};
+    EXPECT_EQ(a.joined(b), (RowBand{2, 9}));
+    EXPECT_EQ(b.joined(a), (RowBand{2, 9}));
+    EXPECT_EQ(a.joined(none), a);
+    EXPECT_EQ(none.joined(b), b);
+    EXPECT_TRUE(none.joined(none).empty());
+}
+
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+Surface window_pixels(int w, int h) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    if (s) SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+    return s;
+}
+
+uint32_t pixel_at(const SDL_Surface& s, int x, int y) {
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<const uint8_t*>(s.pixels) + y * s.pitch + x * 4, 4);
+    return value;
+}
+
+// A picture whose every pixel has its own colour.
+Image numbered_picture(size_t w, size_t h, uint8_t salt = 0) {
+    Image image{w, h, {}};
+    for (size_t i = 0; i < w * h; ++i) {
+        image.pixels.push_back(Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), salt});
+    }
+    return image;
+}
+
+struct ScaleCase {
+    int window_w, window_h;
+    size_t picture_w, picture_h;
+};
+constexpr ScaleCase kScaleCases[] = {
+    {960, 720, 64, 35},  // the graphics screen's shape, larger
+    {700, 500, 72, 40},  // bars at the top and bottom
+    {41, 60, 64, 35},    // smaller than the picture: rows and columns left out
+    {33, 25, 11, 7},     // scales that fall on no whole number
+};
+
+std::string name_of(const ScaleCase& c) {
+    return std::to_string(c.picture_w) + "x" + std::to_string(c.picture_h) + " in " +
+           std::to_string(c.window_w) + "x" + std::to_string(c.window_h);
+}
+
+// Each view pixel shows the picture pixel under its centre; the bars keep what was there.
+TEST(WindowPicture, WholePictureSampledAtPixelCentres) {
+    for (const ScaleCase& c : kScaleCases) {
+        SCOPED_TRACE(name_of(c));
+        const Surface window = window_pixels(c.window_w, c.window_h);
+        ASSERT_TRUE(window);
+        const Image picture = numbered_picture(c.picture_w, c.picture_h);
+        const ViewRect view = letterbox_4_3(c.window_w, c.window_h);
+        PictureScaler scaler;
+        const RowBand rows = scaler.paint(picture, {0, c.picture_h}, *window, view);
+        EXPECT_EQ(rows, (RowBand{0, static_cast<size_t>(view.h)}));
+        const uint32_t bar = SDL_MapRGB(window->format, 1, 2, 3);
+        int wrong = 0;
+        for (int y = 0; y < c.window_h; ++y) {
+            for (int x = 0; x < c.window_w; ++x) {
+                uint32_t expected = bar;
+                if (x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h) {
+                    const auto px = static_cast<size_t>(
+                        std::floor((x - view.x + 0.5) * static_cast<double>(c.picture_w) / view.w));
+                    const auto py = static_cast<size_t>(
+                        std::floor((y - view.y + 0.5) * static_cast<double>(c.picture_h) / view.h));
+                    const Rgb rgb = picture.pixels[py * c.picture_w + px];
+                    expected = SDL_MapRGB(window->format, rgb.r, rgb.g, rgb.b);
+                }
+                wrong += pixel_at(*window, x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Painting only the changed rows over the old picture gives what painting the new one whole
+// gives, and touches only the view rows it reports.
+TEST(WindowPicture, ChangedBandOverOldEqualsNewWhole) {
+    for (const ScaleCase& c : kScaleCases) {
+        const Image old_picture = numbered_picture(c.picture_w, c.picture_h, 0);
+        for (const RowBand band : {RowBand{0, 1}, RowBand{c.picture_h / 2, c.picture_h / 2 + 2},
+                                   RowBand{c.picture_h - 1, c.picture_h}}) {
+            SCOPED_TRACE(name_of(c) + ", rows " + std::to_string(band.top) + "-" +
+                         std::to_string(band.bottom));
+            Image new_picture = old_picture;
+            for (size_t y = band.top; y < band.bottom; ++y) {
+                for (size_t x = 0; x < c.picture_w; ++x)
+                    new_picture.pixels[y * c.picture_w + x].b = 200;
+            }
+            const ViewRect view = letterbox_4_3(c.window_w, c.window_h);
+            const Surface whole = window_pixels(c.window_w, c.window_h);
+            const Surface banded = window_pixels(c.window_w, c.window_h);
+            ASSERT_TRUE(whole && banded);
+            PictureScaler scaler;
+            scaler.paint(new_picture, {0, c.picture_h}, *whole, view);
+            scaler.paint(old_picture, {0, c.picture_h}, *banded, view);
+            const Surface before = window_pixels(c.window_w, c.window_h);
+            ASSERT_TRUE(before);
+            std::memcpy(before->pixels, banded->pixels,
+                        static_cast<size_t>(banded->pitch) * banded->h);
+            const RowBand rows = scaler.paint(new_picture, band, *banded, view);
+            int wrong = 0, outside_touched = 0;
+            for (int y = 0; y < c.window_h; ++y) {
+                const bool in_rows = y >= view.y + static_cast<int>(rows.top) &&
+                                     y < view.y + static_cast<int>(rows.bottom);
+                for (int x = 0; x < c.window_w; ++x) {
+                    wrong += pixel_at(*banded, x, y) != pixel_at(*whole, x, y);
+                    outside_touched +=
+                        !in_rows && pixel_at(*banded, x, y) != pixel_at(*before, x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(outside_touched, 0);
+        }
+    }
+}
+
+// A view row is in the band exactly when the picture row under its centre is.
+TEST(WindowPicture, ViewRowsOfABand) {
+    struct Case {
+        size_t height, view_height;
+    };
+    constexpr Case cases[] = {{350, 720}, {350, 375}, {400, 500}, {350, 200}, {7, 25}};
+    for (const Case& c : cases) {
+        for (const RowBand band : {RowBand{0, 1}, RowBand{3, 5}, RowBand{c.height - 2, c.height},
+                                   RowBand{0, c.height}}) {
+            SCOPED_TRACE(std::to_string(c.height) + " in " + std::to_string(c.view_height) +
+                         ", rows " + std::to_string(band.top) + "-" + std::to_string(band.bottom));
+            RowBand expected;
+            for (size_t y = 0; y < c.view_height; ++y) {
+                const auto row = static_cast<size_t>(
+                    std::floor((static_cast<double>(y) + 0.5) * static_cast<double>(c.height) /
+                               static_cast<double>(c.view_height)));
+                if (row >= band.top && row < band.bottom) expected = expected.joined({y, y + 1});
+            }
+            EXPECT_EQ(view_rows(band, c.height, c.view_height), expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pc::host
