@@ -1,11 +1,13 @@
 #include "dos/listing_cache.h"
 
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace pc::dos {
@@ -19,6 +21,28 @@ constexpr size_t kMaxEntries = 32768;
 // Every change that can alter a listing of names or whether the directory may be written.
 constexpr uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// Change notices come from this kernel's own file operations: a file system that other
+// machines or a user-space server change as well tells nothing of those changes.
+bool changes_are_noticed(const std::string& dir) {
+    struct statfs fs {};
+    if (::statfs(dir.c_str(), &fs) != 0) return false;
+    constexpr unsigned long kRemote[] = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x65735546,  // FUSE
+        0x01021997,  // 9P
+        0x00C36400,  // Ceph
+        0x5346414F,  // AFS
+        0x564C,      // NCP
+        0x47504653,  // GPFS
+        0x0BD00BD0,  // Lustre
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return std::find(std::begin(kRemote), std::end(kRemote), type) == std::end(kRemote);
+}
 
 std::string parent_of(const std::string& dir) {
     const size_t slash = dir.rfind('/');
@@ -83,6 +107,7 @@ bool ListingCache::watch(const std::string& dir) {
         const auto parent = nodes_.find(parent_of(dir));
         if (parent == nodes_.end() || !parent->second.entries) return false;
     }
+    if (!changes_are_noticed(dir)) return false;
     const int wd = ::inotify_add_watch(notices_.get(), dir.c_str(), kWatched);
     if (wd < 0) return false;  // out of watches, or not a directory after all
     if (const auto other = by_watch_.find(wd); other != by_watch_.end() && other->second != dir) {

@@ -6,7 +6,8 @@
 // soon as anything changes it, whoever does it; `refresh` reads the notices that came, and runs
 // before every walk. A directory is kept only below a kept parent, and a dropped directory takes
 // the ones below it along: any change that gives a kept path another meaning is a change in a
-// watched directory on the way. Without change notices nothing is kept.
+// watched directory on the way. Without change notices, or on a file system that others change
+// too (a network share, a user-space file system), nothing is kept.
 #pragma once
 
 #include <cstddef>
