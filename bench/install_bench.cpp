@@ -253,6 +253,12 @@ int main(int argc, char** argv) {
                 headless, term);
     std::printf("headless / cp -r      %.2f  (goal <= 1.2)\n", headless / cp);
     std::printf("terminal / headless   %.2f  (goal <= 1.3)\n", term / headless);
+    // A shared machine slows some runs down as a whole; the fastest runs show the costs alone.
+    const auto fastest = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    std::printf("fastest runs: headless / cp -r %.2f, terminal / headless %.2f\n",
+                fastest(headless_s) / fastest(copy_s), fastest(terminal_s) / fastest(headless_s));
     std::printf("bytes to the terminal %zu  (goal < 2 MB)\n", terminal_bytes);
     std::printf("peak memory           headless %ld KB, terminal %ld KB  (goal < 16 MB)\n",
                 headless_rss, terminal_rss);
