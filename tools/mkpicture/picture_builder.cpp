@@ -52,9 +52,9 @@ std::vector<uint8_t> build_picture(const std::vector<LabelImage>& labels) {
     std::vector<uint8_t> file(table_bytes, 0);
     for (const auto& [number, label] : by_number) {
         const std::string name = "label " + std::to_string(number);
-        const auto tiles = [&] {
+        const auto tiles = [&, bitmap = &label->bitmap] {
             try {
-                return cut_tiles(label->bitmap);
+                return cut_tiles(*bitmap);
             } catch (const ToolError& e) {
                 throw ToolError(name + ": " + e.what());
             }
