@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,29 +73,43 @@ std::optional<DirEntry> HostDirectoryDisk::detail(const fs::path& dir,
     return detail_entry(root_, dir, entry);
 }
 
-int HostDirectoryDisk::open_inside(const fs::path& path, int flags,
-                                   std::unique_ptr<DiskFile>& out) {
+int HostDirectoryDisk::open_beneath(const fs::path& path, int flags, Descriptor& out) const {
     // One call in which the kernel keeps every step of the lookup, links too, below the root,
     // however the host changed since the listing.
-    const std::string relative = relative_name(root_, path);
-    if (root_handle_.valid() && !relative.empty()) {
-        open_how how{};
-        how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NOCTTY);
-        how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        const long fd =
-            ::syscall(SYS_openat2, root_handle_.get(), relative.c_str(), &how, sizeof how);
-        if (fd >= 0) {
-            out = std::make_unique<HostFile>(static_cast<int>(fd));
-            return kOk;
-        }
-        // Other than: no such call here, or a link that names its target by an absolute path
-        // (which may still lead inside); those take the slower check below.
-        if (errno != ENOSYS && errno != EPERM && errno != EXDEV) {
-            return dos_error_from_errno(errno);
-        }
+    if (!root_handle_.valid()) return kNoFastPath;
+    if (path == root_ && (flags & O_PATH) != 0) {
+        out = Descriptor(::fcntl(root_handle_.get(), F_DUPFD_CLOEXEC, 0));
+        return out.valid() ? kOk : dos_error_from_errno(errno);
     }
-    if ((flags & O_CREAT) == 0 && !confined(root_, path)) return kFileNotFound;
+    const std::string relative = relative_name(root_, path);
+    if (relative.empty()) return kNoFastPath;
+    open_how how{};
+    // openat2 refuses flags that do not apply, as O_NOCTTY to an O_PATH lookup.
+    const int extra = (flags & O_PATH) != 0 ? O_CLOEXEC : O_CLOEXEC | O_NOCTTY;
+    how.flags = static_cast<uint64_t>(flags | extra);
+    how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.c_str(), &how, sizeof how);
+    if (fd >= 0) {
+        out = Descriptor(static_cast<int>(fd));
+        return kOk;
+    }
+    // No such call here, or a link that names its target by an absolute path (which may still
+    // lead inside): the caller checks the slower way.
+    if (errno == ENOSYS || errno == EPERM || errno == EXDEV) return kNoFastPath;
+    return dos_error_from_errno(errno);
+}
+
+int HostDirectoryDisk::open_inside(const fs::path& path, int flags,
+                                   std::unique_ptr<DiskFile>& out) {
+    Descriptor fd;
+    const int error = open_beneath(path, flags, fd);
+    if (error == kOk) {
+        out = std::make_unique<HostFile>(std::move(fd));
+        return kOk;
+    }
+    if (error != kNoFastPath) return error;
+    if (!confined(root_, (flags & O_CREAT) != 0 ? path.parent_path() : path)) return kFileNotFound;
     return open_host(path, flags, out);
 }
 
@@ -125,9 +140,18 @@ int HostDirectoryDisk::create(const fs::path& dir, const std::string& name, Acce
 
 int HostDirectoryDisk::make_directory(const fs::path& dir, const std::string& name) {
     if (!writable_directory(dir)) return kAccessDenied;
-    std::error_code ec;
-    if (!fs::create_directory(dir / name, ec)) {
-        return ec ? dos_error_from_errno(ec.value()) : kAccessDenied;
+    Descriptor parent;
+    int error = open_beneath(dir, O_PATH | O_DIRECTORY, parent);
+    if (error == kOk) {
+        if (::mkdirat(parent.get(), name.c_str(), 0777) != 0) return dos_error_from_errno(errno);
+    } else if (error == kNoFastPath) {
+        if (!confined(root_, dir)) return kPathNotFound;
+        std::error_code ec;
+        if (!fs::create_directory(dir / name, ec)) {
+            return ec ? dos_error_from_errno(ec.value()) : kAccessDenied;
+        }
+    } else {
+        return error;
     }
     made(dir, name, kDirectory);
     return kOk;

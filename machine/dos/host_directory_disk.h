@@ -30,6 +30,11 @@ class HostDirectoryDisk final : public Disk {
     }
 
   private:
+    // Not a DOS error: open_beneath could not decide, and the caller checks the path itself.
+    static constexpr int kNoFastPath = -1;
+    // Opens `path` (the root or below it) with POSIX `flags`, the kernel keeping every step of
+    // the lookup below the root: kOk, a DOS error number, or kNoFastPath.
+    int open_beneath(const std::filesystem::path& path, int flags, Descriptor& out) const;
     // Opens `path` (below the root) with POSIX `flags`, never following a link out of the root.
     int open_inside(const std::filesystem::path& path, int flags, std::unique_ptr<DiskFile>& out);
     bool writable_directory(const std::filesystem::path& dir);

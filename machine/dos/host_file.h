@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "dos/descriptor.h"
 #include "dos/disk_file.h"
@@ -17,6 +18,7 @@ class HostFile final : public DiskFile {
   public:
     HostFile() = default;
     explicit HostFile(int fd) : fd_(fd) {}
+    explicit HostFile(Descriptor fd) : fd_(std::move(fd)) {}
 
     // Opens with POSIX `flags` (mode 0666 less the umask when creating). Returns kOk or a DOS
     // error number.

@@ -109,6 +109,16 @@ TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
     }
 }
 
+TEST_F(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
+    ASSERT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
+    fs::remove_all(path("c/GAME/LEVELS"));
+    fs::create_directory_symlink("../../outside", path("c/GAME/LEVELS"));
+    EXPECT_FALSE(write_dos("C:\\GAME\\LEVELS\\NEW.DAT", "new"));
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\LEVELS\\SUB"), -1);
+    EXPECT_FALSE(fs::exists(path("outside/NEW.DAT")));
+    EXPECT_FALSE(fs::exists(path("outside/SUB")));
+}
+
 TEST_F(DosHostChanges, WritePermissionChangesAreSeen) {
     ASSERT_TRUE(write_dos("C:\\GAME\\A.DAT", "a"));
     ::chmod(path("c/GAME").c_str(), 0555);
