@@ -9,17 +9,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "x_display.h"
+#include "support/poll.h"
+#include "support/x_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using pc::test::program_on_path;
 
 // User plus system CPU time of a process so far, in seconds.
 double cpu_seconds(pid_t pid) {
@@ -41,7 +44,7 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
 }  // namespace
 
 int main() {
-    if (!test::have_program("Xvfb") || !test::have_program("xwd")) {
+    if (!program_on_path("Xvfb") || !program_on_path("xwd")) {
         std::puts("skipped: Xvfb and xwd are needed");
         return 0;
     }
@@ -54,25 +57,25 @@ int main() {
                   fs::copy_options::overwrite_existing);
     int result = 0;
     {
-        const test::Xvfb x(static_cast<int>(::getpid()), dir / "xvfb.log");
-        if (!x.ready()) {
+        std::string error;
+        const auto x = pc::test::XDisplay::start(error);
+        if (!x) {
             std::puts("Xvfb did not start");
             return 1;
         }
-        test::Child program({SETUP_PATH, "--display", "window"}, dir, {"DISPLAY=" + x.name()},
-                            dir / "setup.log");
+        pc::test::Child program = x->spawn({SETUP_PATH, "--display", "window"},
+                                           {.dir = dir, .output = dir / "setup.log"});
         const auto start = Clock::now();
-        std::string picture;
-        while (ms_between(start, Clock::now()) < 20000 && program.running()) {
-            if (auto shot = test::command_output("xwd -silent -name setup -display " + x.name())) {
-                if (auto c = test::parse_xwd(*shot); c && !c->all_black()) {
-                    picture = *shot;
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (picture.empty()) {
+        bool shown = false;
+        pc::test::poll_until(
+            [&] {
+                if (!program.running()) return true;
+                const auto shot = x->capture_window("setup", error);
+                shown = shot && !shot->all_black();
+                return shown;
+            },
+            std::chrono::seconds(20));
+        if (!shown) {
             std::puts("no picture in the window");
             return 1;
         }
@@ -90,31 +93,24 @@ int main() {
                     wall, percent);
         if (percent >= 2) result = 1;
 
-        if (!test::have_program("xdotool")) {
+        if (!program_on_path("xdotool")) {
             std::puts("key latency skipped: xdotool is needed");
         } else {
-            std::string xdo = "DISPLAY=";
-            xdo += x.name();
-            xdo += " xdotool ";
-            std::system(
-                (xdo + "search --name '^setup$' windowfocus --sync >/dev/null 2>&1").c_str());
+            x->run("xdotool search --name '^setup$' windowfocus --sync");
             // Down, one row at a time; each press held until the picture changes.
             // The effect showed between the start of the last unchanged capture and the end of
             // the first changed one; the key went down while xdotool ran. Both bounds are kept.
             std::vector<double> latencies, lower_bounds;
             for (int i = 0; i < 10; ++i) {
-                const std::string before =
-                    test::command_output("xwd -silent -name setup -display " + x.name())
-                        .value_or("");
+                const std::string before = x->run("xwd -silent -name setup").value_or("");
                 const auto pressed = Clock::now();
-                std::system((xdo + "keydown Down").c_str());
+                x->run("xdotool keydown Down");
                 const auto sent = Clock::now();
                 std::optional<double> seen;
                 auto last_unchanged = sent;
                 while (!seen && ms_between(pressed, Clock::now()) < 2000) {
                     const auto capture_start = Clock::now();
-                    const auto shot =
-                        test::command_output("xwd -silent -name setup -display " + x.name());
+                    const auto shot = x->run("xwd -silent -name setup");
                     if (shot && *shot != before) {
                         seen = ms_between(pressed, Clock::now());
                         lower_bounds.push_back(std::max(0.0, ms_between(sent, last_unchanged)));
@@ -122,7 +118,7 @@ int main() {
                         last_unchanged = capture_start;
                     }
                 }
-                std::system((xdo + "keyup Down").c_str());
+                x->run("xdotool keyup Down");
                 if (!seen) {
                     std::puts("a key press changed nothing on the screen");
                     result = 1;

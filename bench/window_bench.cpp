@@ -4,18 +4,19 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "../tools/pcdemo/graphics_screen.h"
-#include "graphics/x_display.h"
+#include "support/poll.h"
+#include "support/x_display.h"
 #include "window/letterbox.h"
 
 namespace {
@@ -55,13 +56,9 @@ class GraphicsWindow {
     }
     ~GraphicsWindow() {
         if (display_) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            pc::test::wait_child(pid_, 5s);
-        }
     }
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return pcdemo_.pid(); }
     const XDisplay& x() const { return *x_; }
 
     // The colour on the screen at the centre of scan code `code`'s cell.
@@ -82,7 +79,8 @@ class GraphicsWindow {
     bool open(std::string& error) {
         x_ = XDisplay::start(error);
         if (!x_) return false;
-        pid_ = x_->spawn({PCDEMO_PATH, "--display", "window"});
+        pcdemo_ = x_->spawn({PCDEMO_PATH, "--display", "window"},
+                            {.environment = {std::string(pc::test::kNoSound)}});
         std::optional<pc::test::WindowGeometry> found;
         if (!pc::test::poll_until([&] { return (found = x_->find_window("pcdemo")).has_value(); },
                                   10s)) {
@@ -106,8 +104,8 @@ class GraphicsWindow {
         return true;
     }
 
-    std::unique_ptr<XDisplay> x_;
-    pid_t pid_ = -1;
+    std::optional<XDisplay> x_;
+    pc::test::Child pcdemo_;  // declared after the server, so it ends first
     pc::test::WindowGeometry window_;
     Display* display_ = nullptr;
 };

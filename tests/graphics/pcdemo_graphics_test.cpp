@@ -3,7 +3,6 @@
 // keys from X, its picture compared with the headless pictures of the same screens.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -15,7 +14,8 @@
 #include <string>
 
 #include "../tools/pcdemo/graphics_screen.h"
-#include "graphics/x_display.h"
+#include "support/poll.h"
+#include "support/x_display.h"
 #include "window/letterbox.h"
 
 namespace pc::test {
@@ -171,8 +171,10 @@ TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
     // Both vectors are back where they were when the program started.
     for (const char* vector : {"8", "9"}) {
         SCOPED_TRACE(vector);
-        const std::regex entry("\"" + std::string(vector) +
-                               R"(": \{"start": ("[0-9A-F:]+"), "end": ("[0-9A-F:]+")\})");
+        std::string pattern = "\"";
+        pattern += vector;
+        pattern += R"(": \{"start": ("[0-9A-F:]+"), "end": ("[0-9A-F:]+")\})";
+        const std::regex entry(pattern);
         std::smatch match;
         ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
         EXPECT_EQ(match[1], match[2]);
@@ -216,44 +218,26 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
                held = read_png(dir_ / "held.png");
     ASSERT_TRUE(text && idle && held);
 
-    // SDL unloads the X libraries at quit; what they still hold then has no module left to
-    // name, so no suppression can match it. The leak check of pcdemo's own code is the
-    // headless run's; here it would only turn the exit code into the sanitizer's.
-    // Whatever happens below, the program does not outlive the test.
-    struct Reaper {
-        pid_t pid = -1;
-        bool reaped = false;
-        ~Reaper() {
-            if (reaped || pid <= 0) return;
-            ::kill(pid, SIGTERM);
-            if (!wait_child(pid, 5s)) ::kill(pid, SIGKILL), wait_child(pid, 5s);
-        }
-    };
     // A freshly started X server may still turn the first client away: a pcdemo that ends
     // before its window appears is started again.
-    std::optional<Reaper> reaper;
+    Child program;
     std::optional<WindowGeometry> window;
     for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        reaper.reset();
-        const pid_t started =
-            x->spawn({pcdemo_path(), "--display", "window"}, {"LSAN_OPTIONS=detect_leaks=0"});
-        ASSERT_GT(started, 0);
-        reaper.emplace();
-        reaper->pid = started;
-        bool ended = false;
+        program.end();  // what the last try left running
+        // SDL unloads the X libraries at quit; what they still hold then has no module left to
+        // name, so no suppression can match it. The leak check of pcdemo's own code is the
+        // headless run's; here it would only turn the exit code into the sanitizer's.
+        program = x->spawn({pcdemo_path(), "--display", "window"},
+                           {.environment = {std::string(kNoSound), "LSAN_OPTIONS=detect_leaks=0"}});
+        ASSERT_GT(program.pid(), 0);
         poll_until(
             [&] {
                 window = x->find_window("pcdemo");
-                if (window) return true;
-                int status = 0;
-                ended = ::waitpid(started, &status, WNOHANG) == started;
-                return ended;
+                return window || !program.running();
             },
             kStepTimeout);
-        if (ended) reaper->reaped = true;
     }
     ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared";
-    const pid_t pid = reaper->pid;
     double share = 0.0;
     // Waits until the window shows `expected` in rows [top, bottom).
     const auto shows = [&](const Capture& expected, int top, int bottom) {
@@ -280,9 +264,8 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     EXPECT_TRUE(shows(*text, 0, text_rows_bottom)) << "back to text: " << share;
     ASSERT_TRUE(x->run("xdotool key Escape"));
 
-    const auto status = wait_child(pid, kStepTimeout);
+    const auto status = program.wait_exit(kStepTimeout);
     ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
-    reaper->reaped = true;
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }

@@ -2,15 +2,19 @@
 // 4:3 area, the same picture that the headless run of the same screen shows, and the program
 // must end when asked to.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
+#include "support/poll.h"
+#include "support/x_display.h"
 #include "window/letterbox.h"
-#include "x_display.h"
 
 namespace setup::test {
 namespace {
@@ -20,7 +24,7 @@ namespace fs = std::filesystem;
 class WindowRunTest : public SetupRun {};
 
 TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
-    if (!::test::have_program("Xvfb") || !::test::have_program("xwd")) {
+    if (!pc::test::program_on_path("Xvfb") || !pc::test::program_on_path("xwd")) {
         GTEST_SKIP() << "Xvfb and xwd are needed";
     }
     const char* build = std::getenv("PC_BUILD_DIR");
@@ -41,21 +45,23 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
     fs::create_directory(window_dir);
     fs::copy_file(disk / "SETUP.15", window_dir / "SETUP.15");
     fs::copy_file(disk / "CONFIG.QMB", window_dir / "CONFIG.QMB");
-    const ::test::Xvfb xvfb(static_cast<int>(::getpid()), dir_ / "xvfb.log");
-    ASSERT_TRUE(xvfb.ready()) << "Xvfb did not start";
+    std::string error;
+    const auto xvfb = pc::test::XDisplay::start(error);
+    ASSERT_TRUE(xvfb.has_value()) << "Xvfb did not start: " << error;
     // Until the window is mapped and the picture drawn. A freshly started X server may still
     // turn the first client away; a program that ends before showing anything is started again.
-    std::optional<::test::Capture> shot;
-    ::test::Child program;
+    std::optional<pc::test::Capture> shot;
+    pc::test::Child program;
     for (int attempt = 0; attempt < 3 && !(shot && !shot->all_black()); ++attempt) {
-        program = ::test::Child({setup.string(), "--display", "window"}, window_dir,
-                                {"DISPLAY=" + xvfb.name()}, dir_ / "setup.log");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < until && program.running()) {
-            shot = xvfb.capture("setup");
-            if (shot && !shot->all_black()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        program = xvfb->spawn({setup.string(), "--display", "window"},
+                              {.dir = window_dir, .output = dir_ / "setup.log"});
+        pc::test::poll_until(
+            [&] {
+                if (!program.running()) return true;
+                shot = xvfb->capture_window("setup", error);
+                return shot && !shot->all_black();
+            },
+            std::chrono::seconds(15));
     }
     if (!(shot && !shot->all_black())) {
         const Bytes log = read_file("setup.log");
@@ -72,8 +78,8 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
         for (int x = 1; x < 639; x += 3) {
             const int wx = view.x + (2 * x + 1) * view.w / 1280;
             const int wy = view.y + (2 * y + 1) * view.h / 700;
-            const pc::Rgb shown{shot->channel(wx, wy, 0), shot->channel(wx, wy, 1),
-                                shot->channel(wx, wy, 2)};
+            const pc::test::Pixel p = shot->at(wx, wy);
+            const pc::Rgb shown{p.r, p.g, p.b};
             bool matches = false;
             for (int dy = -1; dy <= 1 && !matches; ++dy)
                 for (int dx = -1; dx <= 1 && !matches; ++dx)
@@ -87,10 +93,10 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
     EXPECT_GT(lit, 100) << "hardly anything drawn: " << compared << " pixels compared";
     // Black bars, if any, outside the picture's area.
     if (view.x > 0) {
-        EXPECT_EQ(shot->channel(view.x / 2, shot->height / 2, 0), 0);
+        EXPECT_EQ(shot->at(view.x / 2, shot->height / 2).r, 0);
     }
     if (view.y > 0) {
-        EXPECT_EQ(shot->channel(shot->width / 2, view.y / 2, 1), 0);
+        EXPECT_EQ(shot->at(shot->width / 2, view.y / 2).g, 0);
     }
 
     ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);

@@ -1,0 +1,51 @@
+// A private X display for tests and benchmarks that need a real window: an Xvfb server on a
+// free display number, the host's X tools and programs run against it, and its pictures read
+// back through xwd.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/child.h"
+#include "support/xwd.h"
+
+namespace pc::test {
+
+// An environment setting that keeps SDL's sound off: a test has no device to play on.
+inline constexpr std::string_view kNoSound = "SDL_AUDIODRIVER=dummy";
+
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;  // x and y on the root window
+};
+
+class XDisplay {
+  public:
+    // Starts Xvfb (1024x768, 24 bits) on the first free display number from 90 and waits until
+    // it takes connections. Nothing, with the reason in `error`, if that is not possible.
+    static std::optional<XDisplay> start(std::string& error);
+
+    const std::string& name() const { return name_; }  // ":N"
+
+    // Runs a shell command with DISPLAY set to this server; its standard output, or nullopt
+    // when it failed.
+    std::optional<std::string> run(const std::string& command) const;
+    // Starts a program with DISPLAY set to this server.
+    Child spawn(const std::vector<std::string>& argv, ChildSetup setup = {}) const;
+
+    // The whole screen, through `xwd -root`.
+    std::optional<Capture> capture(std::string& error) const;
+    // A top-level window by its name, through `xwd -name`.
+    std::optional<Capture> capture_window(std::string_view name, std::string& error) const;
+    // A top-level window by its title, through `xwininfo -root -tree`.
+    std::optional<WindowGeometry> find_window(std::string_view title) const;
+
+  private:
+    XDisplay(Child server, std::string name) : server_(std::move(server)), name_(std::move(name)) {}
+    Child server_;  // stopped when the display is dropped
+    std::string name_;
+};
+
+}  // namespace pc::test
