@@ -168,11 +168,11 @@ std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,
     return out;
 }
 
-std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name) {
+const DirEntry* find_entry(const std::vector<DirEntry>& entries, std::string_view name) {
     auto it = std::lower_bound(entries.begin(), entries.end(), name,
                                [](const DirEntry& e, std::string_view n) { return e.name < n; });
-    if (it == entries.end() || it->name != name) return std::nullopt;
-    return *it;
+    if (it == entries.end() || it->name != name) return nullptr;
+    return &*it;
 }
 
 }  // namespace pc::dos

@@ -38,8 +38,8 @@ NameListing list_directory_names(const std::filesystem::path& root,
 std::optional<DirEntry> detail_entry(const std::filesystem::path& root,
                                      const std::filesystem::path& dir, const DirEntry& entry);
 
-// The entry with the short name `name` (upper case), if any.
-std::optional<DirEntry> find_entry(const std::vector<DirEntry>& entries, std::string_view name);
+// The entry with the short name `name` (upper case), or null.
+const DirEntry* find_entry(const std::vector<DirEntry>& entries, std::string_view name);
 
 // True if the host file or directory may be written (by its permission bits and by access()).
 bool host_writable(const std::filesystem::path& path);

@@ -8,6 +8,15 @@ namespace pc::dos {
 
 namespace fs = std::filesystem;
 
+std::string join_path(const std::string& dir, std::string_view name) {
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    path = dir;
+    if (!path.empty() && !path.ends_with('/')) path += '/';
+    path += name;
+    return path;
+}
+
 std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);

@@ -16,9 +16,9 @@ std::optional<std::filesystem::path> Dos::host_path(std::string_view dos_path) c
     const Disk& disk = impl_->drives.find(location.drive)->disk();
     if (location.leaf.empty()) return disk.host_path(dir.path);
     auto name = to_short_name(location.leaf);
-    auto entry = name ? find_entry(*dir.entries, *name) : std::nullopt;
+    const DirEntry* entry = name ? find_entry(*dir.entries, *name) : nullptr;
     if (!entry) return std::nullopt;
-    return disk.host_path(dir.path / entry->host_name);
+    return disk.host_path(join_path(dir.path, entry->host_name));
 }
 
 }  // namespace pc::dos

@@ -17,7 +17,8 @@ int Dos::Impl::open_file(std::string_view path, bool readable, bool writable,
     if (location.leaf.empty()) return -kAccessDenied;  // the path names a directory
 
     const auto name = to_short_name(location.leaf);
-    auto entry = name ? find_entry(*dir.entries, *name) : std::nullopt;
+    std::optional<DirEntry> entry;
+    if (const DirEntry* found = name ? find_entry(*dir.entries, *name) : nullptr) entry = *found;
     dir.entries.reset();  // the disk may add to its own copy of the listing in place
     // Whether the file may be written matters only to a write; a read finds out at the open
     // whether the file is still there.
@@ -54,7 +55,8 @@ int Dos::mkdir(std::string_view path) {
     if (error == kOk) {
         Drive& drive = *impl_->drives.find(location.drive);
         const auto name = to_short_name(location.leaf);
-        const bool exists = location.leaf.empty() || (name && find_entry(*dir.entries, *name));
+        const bool exists =
+            location.leaf.empty() || (name && find_entry(*dir.entries, *name) != nullptr);
         dir.entries.reset();  // the disk may add to its own copy of the listing in place
         if (exists) {
             error = kAccessDenied;

@@ -29,13 +29,14 @@ int open_host(const fs::path& path, int flags, std::unique_ptr<DiskFile>& out) {
 }
 
 // `path` below `root`, as a path relative to it; empty when it does not lie there by name.
-std::string relative_name(const fs::path& root, const fs::path& path) {
-    const std::string& r = root.native();
-    const std::string& p = path.native();
-    if (p.size() <= r.size() + 1 || p.compare(0, r.size(), r) != 0) return {};
-    const size_t start = r.ends_with('/') ? r.size() : r.size() + 1;
-    if (!r.ends_with('/') && p[r.size()] != '/') return {};
-    return p.substr(start);
+std::string_view relative_name(std::string_view root, std::string_view path) {
+    if (!path.starts_with(root)) return {};
+    path.remove_prefix(root.size());
+    if (!root.ends_with('/')) {
+        if (!path.starts_with('/')) return {};
+        path.remove_prefix(1);
+    }
+    return path;
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ HostDirectoryDisk::HostDirectoryDisk(fs::path canonical_root)
       root_handle_(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
       listings_(root_.native()) {}
 
-std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const fs::path& dir) const {
+std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const std::string& dir) const {
     return list_directory(root_, dir);  // an unreadable directory lists as empty
 }
 
@@ -54,34 +55,35 @@ void HostDirectoryDisk::refresh_listings() const {
     listings_.refresh();
 }
 
-EntryList HostDirectoryDisk::list_names(const fs::path& dir) const {
-    if (auto kept = listings_.find(dir.native())) return kept;
+EntryList HostDirectoryDisk::list_names(const std::string& dir) const {
+    if (auto kept = listings_.find(dir)) return kept;
     // Watched before it is read: a change while it is read drops it again.
-    const bool keep = listings_.watch(dir.native());
+    const bool keep = listings_.watch(dir);
     NameListing listing = list_directory_names(root_, dir);
     auto entries = std::make_shared<std::vector<DirEntry>>(std::move(listing.entries));
     if (keep && listing.complete && !listing.has_links) {
-        listings_.store(dir.native(), entries);
+        listings_.store(dir, entries);
     } else if (keep) {
-        listings_.forget(dir.native());
+        listings_.forget(dir);
     }
     return entries;
 }
 
-std::optional<DirEntry> HostDirectoryDisk::detail(const fs::path& dir,
+std::optional<DirEntry> HostDirectoryDisk::detail(const std::string& dir,
                                                   const DirEntry& entry) const {
     return detail_entry(root_, dir, entry);
 }
 
-int HostDirectoryDisk::open_beneath(const fs::path& path, int flags, Descriptor& out) const {
+int HostDirectoryDisk::open_beneath(const std::string& path, int flags, Descriptor& out) const {
     // One call in which the kernel keeps every step of the lookup, links too, below the root,
     // however the host changed since the listing.
     if (!root_handle_.valid()) return kNoFastPath;
-    if (path == root_ && (flags & O_PATH) != 0) {
+    if (path == root_.native() && (flags & O_PATH) != 0) {
         out = Descriptor(::fcntl(root_handle_.get(), F_DUPFD_CLOEXEC, 0));
         return out.valid() ? kOk : dos_error_from_errno(errno);
     }
-    const std::string relative = relative_name(root_, path);
+    // A tail of `path`, so it ends where `path` does: with its terminating zero.
+    const std::string_view relative = relative_name(root_.native(), path);
     if (relative.empty()) return kNoFastPath;
     open_how how{};
     // openat2 refuses flags that do not apply, as O_NOCTTY to an O_PATH lookup.
@@ -89,7 +91,7 @@ int HostDirectoryDisk::open_beneath(const fs::path& path, int flags, Descriptor&
     how.flags = static_cast<uint64_t>(flags | extra);
     how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.c_str(), &how, sizeof how);
+    const long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
     if (fd >= 0) {
         out = Descriptor(static_cast<int>(fd));
         return kOk;
@@ -100,7 +102,7 @@ int HostDirectoryDisk::open_beneath(const fs::path& path, int flags, Descriptor&
     return dos_error_from_errno(errno);
 }
 
-int HostDirectoryDisk::open_inside(const fs::path& path, int flags,
+int HostDirectoryDisk::open_inside(const std::string& path, int flags,
                                    std::unique_ptr<DiskFile>& out) {
     Descriptor fd;
     const int error = open_beneath(path, flags, fd);
@@ -109,36 +111,38 @@ int HostDirectoryDisk::open_inside(const fs::path& path, int flags,
         return kOk;
     }
     if (error != kNoFastPath) return error;
-    if (!confined(root_, (flags & O_CREAT) != 0 ? path.parent_path() : path)) return kFileNotFound;
-    return open_host(path, flags, out);
+    const fs::path host(path);
+    if (!confined(root_, (flags & O_CREAT) != 0 ? host.parent_path() : host)) return kFileNotFound;
+    return open_host(host, flags, out);
 }
 
-int HostDirectoryDisk::open(const fs::path& dir, const DirEntry& entry, Access access,
+int HostDirectoryDisk::open(const std::string& dir, const DirEntry& entry, Access access,
                             bool truncate, std::unique_ptr<DiskFile>& out) {
-    return open_inside(dir / entry.host_name, flags_for(access) | (truncate ? O_TRUNC : 0), out);
+    return open_inside(join_path(dir, entry.host_name),
+                       flags_for(access) | (truncate ? O_TRUNC : 0), out);
 }
 
-bool HostDirectoryDisk::writable_directory(const fs::path& dir) {
-    if (auto known = listings_.writable(dir.native())) return *known;
+bool HostDirectoryDisk::writable_directory(const std::string& dir) {
+    if (auto known = listings_.writable(dir)) return *known;
     const bool writable = host_writable(dir);
-    listings_.set_writable(dir.native(), writable);
+    listings_.set_writable(dir, writable);
     return writable;
 }
 
-void HostDirectoryDisk::made(const fs::path& dir, const std::string& name, uint8_t attrib) {
-    listings_.add(dir.native(), DirEntry{name, name, attrib, 0, false});
+void HostDirectoryDisk::made(const std::string& dir, const std::string& name, uint8_t attrib) {
+    listings_.add(dir, DirEntry{name, name, attrib, 0, false});
 }
 
-int HostDirectoryDisk::create(const fs::path& dir, const std::string& name, Access access,
+int HostDirectoryDisk::create(const std::string& dir, const std::string& name, Access access,
                               std::unique_ptr<DiskFile>& out) {
     if (!writable_directory(dir)) return kAccessDenied;
     // O_EXCL: never through a link that the listing left out.
-    const int error = open_inside(dir / name, flags_for(access) | O_CREAT | O_EXCL, out);
+    const int error = open_inside(join_path(dir, name), flags_for(access) | O_CREAT | O_EXCL, out);
     if (error == kOk) made(dir, name, kArchive);
     return error;
 }
 
-int HostDirectoryDisk::make_directory(const fs::path& dir, const std::string& name) {
+int HostDirectoryDisk::make_directory(const std::string& dir, const std::string& name) {
     if (!writable_directory(dir)) return kAccessDenied;
     Descriptor parent;
     int error = open_beneath(dir, O_PATH | O_DIRECTORY, parent);
@@ -147,7 +151,7 @@ int HostDirectoryDisk::make_directory(const fs::path& dir, const std::string& na
     } else if (error == kNoFastPath) {
         if (!confined(root_, dir)) return kPathNotFound;
         std::error_code ec;
-        if (!fs::create_directory(dir / name, ec)) {
+        if (!fs::create_directory(join_path(dir, name), ec)) {
             return ec ? dos_error_from_errno(ec.value()) : kAccessDenied;
         }
     } else {

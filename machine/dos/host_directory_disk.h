@@ -12,20 +12,18 @@ class HostDirectoryDisk final : public Disk {
   public:
     explicit HostDirectoryDisk(std::filesystem::path canonical_root);
 
-    std::filesystem::path root() const override { return root_; }
+    std::string root() const override { return root_.native(); }
     bool read_only() const override { return false; }
-    std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const override;
+    std::optional<std::vector<DirEntry>> list(const std::string& dir) const override;
     void refresh_listings() const override;
-    EntryList list_names(const std::filesystem::path& dir) const override;
-    std::optional<DirEntry> detail(const std::filesystem::path& dir,
-                                   const DirEntry& entry) const override;
-    int open(const std::filesystem::path& dir, const DirEntry& entry, Access access, bool truncate,
+    EntryList list_names(const std::string& dir) const override;
+    std::optional<DirEntry> detail(const std::string& dir, const DirEntry& entry) const override;
+    int open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
              std::unique_ptr<DiskFile>& out) override;
-    int create(const std::filesystem::path& dir, const std::string& name, Access access,
+    int create(const std::string& dir, const std::string& name, Access access,
                std::unique_ptr<DiskFile>& out) override;
-    int make_directory(const std::filesystem::path& dir, const std::string& name) override;
-    std::optional<std::filesystem::path> host_path(
-        const std::filesystem::path& path) const override {
+    int make_directory(const std::string& dir, const std::string& name) override;
+    std::optional<std::filesystem::path> host_path(const std::string& path) const override {
         return path;
     }
 
@@ -34,12 +32,12 @@ class HostDirectoryDisk final : public Disk {
     static constexpr int kNoFastPath = -1;
     // Opens `path` (the root or below it) with POSIX `flags`, the kernel keeping every step of
     // the lookup below the root: kOk, a DOS error number, or kNoFastPath.
-    int open_beneath(const std::filesystem::path& path, int flags, Descriptor& out) const;
+    int open_beneath(const std::string& path, int flags, Descriptor& out) const;
     // Opens `path` (below the root) with POSIX `flags`, never following a link out of the root.
-    int open_inside(const std::filesystem::path& path, int flags, std::unique_ptr<DiskFile>& out);
-    bool writable_directory(const std::filesystem::path& dir);
+    int open_inside(const std::string& path, int flags, std::unique_ptr<DiskFile>& out);
+    bool writable_directory(const std::string& dir);
     // After making `name` in `dir`: the kept listing of `dir` gains it.
-    void made(const std::filesystem::path& dir, const std::string& name, uint8_t attrib);
+    void made(const std::string& dir, const std::string& name, uint8_t attrib);
 
     std::filesystem::path root_;
     Descriptor root_handle_;  // the root itself, for lookups that the kernel keeps below it

@@ -7,13 +7,16 @@
 
 namespace pc::dos {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::vector<std::string> components(const fs::path& path) {
+std::vector<std::string> components(const std::string& path) {
     std::vector<std::string> parts;
-    for (const fs::path& part : path) parts.push_back(part.string());
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
     return parts;
 }
 
@@ -49,7 +52,7 @@ class ImageFile final : public DiskFile {
 
 }  // namespace
 
-std::optional<std::vector<DirEntry>> ImageDisk::list(const fs::path& dir) const {
+std::optional<std::vector<DirEntry>> ImageDisk::list(const std::string& dir) const {
     const auto entries = image_->list(components(dir));
     if (!entries) return std::nullopt;
     std::vector<DirEntry> out;
@@ -60,7 +63,7 @@ std::optional<std::vector<DirEntry>> ImageDisk::list(const fs::path& dir) const 
     return out;
 }
 
-int ImageDisk::open(const fs::path& dir, const DirEntry& entry, Access access, bool truncate,
+int ImageDisk::open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
                     std::unique_ptr<DiskFile>& out) {
     if (access.write || truncate) return kAccessDenied;
     auto parts = components(dir);
@@ -71,11 +74,11 @@ int ImageDisk::open(const fs::path& dir, const DirEntry& entry, Access access, b
     return kOk;
 }
 
-int ImageDisk::create(const fs::path&, const std::string&, Access, std::unique_ptr<DiskFile>&) {
+int ImageDisk::create(const std::string&, const std::string&, Access, std::unique_ptr<DiskFile>&) {
     return kAccessDenied;
 }
 
-int ImageDisk::make_directory(const fs::path&, const std::string&) {
+int ImageDisk::make_directory(const std::string&, const std::string&) {
     return kAccessDenied;
 }
 

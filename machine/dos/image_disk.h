@@ -14,16 +14,16 @@ class ImageDisk final : public Disk {
   public:
     explicit ImageDisk(std::shared_ptr<const FatImage> image) : image_(std::move(image)) {}
 
-    std::filesystem::path root() const override { return {}; }
+    std::string root() const override { return {}; }
     bool read_only() const override { return true; }
-    std::optional<std::vector<DirEntry>> list(const std::filesystem::path& dir) const override;
-    int open(const std::filesystem::path& dir, const DirEntry& entry, Access access, bool truncate,
+    std::optional<std::vector<DirEntry>> list(const std::string& dir) const override;
+    int open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
              std::unique_ptr<DiskFile>& out) override;
     // Nothing is ever written to an image: these refuse with access denied.
-    int create(const std::filesystem::path& dir, const std::string& name, Access access,
+    int create(const std::string& dir, const std::string& name, Access access,
                std::unique_ptr<DiskFile>& out) override;
-    int make_directory(const std::filesystem::path& dir, const std::string& name) override;
-    std::optional<std::filesystem::path> host_path(const std::filesystem::path&) const override {
+    int make_directory(const std::string& dir, const std::string& name) override;
+    std::optional<std::filesystem::path> host_path(const std::string&) const override {
         return std::nullopt;
     }
 

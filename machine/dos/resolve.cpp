@@ -78,9 +78,9 @@ int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& ou
         out.entries = disk.list_names(out.path);
         if (!out.entries) return kPathNotFound;
         if (i == parts.size()) return kOk;
-        auto entry = find_entry(*out.entries, parts[i]);
+        const DirEntry* entry = find_entry(*out.entries, parts[i]);
         if (!entry || !entry->is_directory()) return kPathNotFound;
-        out.path /= entry->host_name;
+        out.path = join_path(out.path, entry->host_name);
     }
 }
 

@@ -24,8 +24,8 @@ struct Location {
 
 // The directory of a location, found on the inserted disk.
 struct ResolvedDir {
-    std::filesystem::path path;  // the disk's own name for it (see disk.h)
-    EntryList entries;           // never null after a walk that succeeded
+    std::string path;   // the disk's own name for it (see disk.h)
+    EntryList entries;  // never null after a walk that succeeded
 };
 
 // Splits `path` (kOk, kInvalidDrive for a bad or unmounted drive, kPathNotFound for a bad name
