@@ -119,6 +119,10 @@ bool ListingCache::watch(const std::string& dir) {
         drop(old);
     }
     Node& node = nodes_[dir];
+    if (node.watch >= 0 && node.watch != wd) {  // a directory since replaced under this path
+        ::inotify_rm_watch(notices_.get(), node.watch);
+        by_watch_.erase(node.watch);
+    }
     node.watch = wd;
     by_watch_[wd] = dir;
     return true;
