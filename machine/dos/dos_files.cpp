@@ -59,7 +59,7 @@ int Dos::mkdir(std::string_view path) {
             location.leaf.empty() || (name && find_entry(*dir.entries, *name) != nullptr);
         dir.entries.reset();  // the disk may add to its own copy of the listing in place
         if (exists) {
-            error = kAccessDenied;
+            error = kAccessDenied;  // as DOS answers for a directory that is already there
         } else if (!name) {
             error = kPathNotFound;
         } else if (!drive.writable()) {

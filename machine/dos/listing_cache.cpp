@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iterator>
-#include <limits>
 
 namespace pc::dos {
 
@@ -85,7 +85,8 @@ void ListingCache::refresh() {
             }
             drop(dir);
         }
-        if (static_cast<size_t>(n) < buffer.size() / 2) return;
+        // Room for one more notice was left: the queue had no more to give.
+        if (static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= buffer.size()) return;
     }
 }
 
