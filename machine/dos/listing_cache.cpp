@@ -4,9 +4,6 @@
 #include <sys/vfs.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -52,41 +49,30 @@ std::string parent_of(const std::string& dir) {
 
 }  // namespace
 
-ListingCache::ListingCache(std::string root) : root_(std::move(root)) {}
+ListingCache::ListingCache(std::string root, ChangeNotices::Delivery delivery)
+    : root_(std::move(root)), delivery_(delivery) {}
 
 void ListingCache::refresh() {
-    if (!notices_.valid() || nodes_.empty()) return;
-    alignas(inotify_event) std::array<char, 16 * 1024> buffer;
-    for (;;) {
-        const ssize_t n = ::read(notices_.get(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // EAGAIN: nothing more has come
-        for (size_t at = 0; at + sizeof(inotify_event) <= static_cast<size_t>(n);) {
-            inotify_event event{};
-            std::memcpy(&event, buffer.data() + at, sizeof event);
-            const char* name = buffer.data() + at + sizeof event;
-            at += sizeof event + event.len;
-            if (event.mask & IN_Q_OVERFLOW) {  // notices were lost: nothing kept can be trusted
-                drop(root_);
+    if (!notices_ || nodes_.empty()) return;
+    for (const ChangeNotices::Notice& notice : notices_->take()) {
+        if (notice.mask & IN_Q_OVERFLOW) {  // notices were lost: nothing kept can be trusted
+            drop(root_);
+            continue;
+        }
+        const auto watched = by_watch_.find(notice.watch);
+        if (watched == by_watch_.end()) continue;  // a directory no longer kept
+        const std::string dir = watched->second;
+        Node& node = nodes_.at(dir);
+        const bool about_an_entry = !notice.name.empty();
+        if (about_an_entry && (notice.mask & IN_ATTRIB)) continue;  // an entry's, not names
+        if (about_an_entry && (notice.mask & IN_CREATE)) {
+            auto& own = node.own_creations;
+            if (const auto it = std::find(own.begin(), own.end(), notice.name); it != own.end()) {
+                own.erase(it);
                 continue;
             }
-            const auto watched = by_watch_.find(event.wd);
-            if (watched == by_watch_.end()) continue;  // a directory no longer kept
-            const std::string dir = watched->second;
-            Node& node = nodes_.at(dir);
-            if (event.len > 0 && (event.mask & IN_ATTRIB)) continue;  // an entry's, not names
-            if (event.len > 0 && (event.mask & IN_CREATE)) {
-                const std::string made(name, strnlen(name, event.len));
-                auto& own = node.own_creations;
-                if (const auto it = std::find(own.begin(), own.end(), made); it != own.end()) {
-                    own.erase(it);
-                    continue;
-                }
-            }
-            drop(dir);
         }
-        // Room for one more notice was left: the queue had no more to give.
-        if (static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= buffer.size()) return;
+        drop(dir);
     }
 }
 
@@ -99,17 +85,20 @@ ListingCache::Entries ListingCache::find(const std::string& dir) {
 
 bool ListingCache::watch(const std::string& dir) {
     // Made when first needed: many disks of a set are never looked at.
-    if (!notices_.valid() && !notices_failed_) {
-        notices_ = Descriptor(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-        notices_failed_ = !notices_.valid();
+    if (!notices_ && !notices_failed_) {
+        notices_ = std::make_unique<ChangeNotices>(delivery_);
+        if (!notices_->valid()) {
+            notices_.reset();
+            notices_failed_ = true;
+        }
     }
-    if (!notices_.valid()) return false;
+    if (!notices_) return false;
     if (dir != root_) {
         const auto parent = nodes_.find(parent_of(dir));
         if (parent == nodes_.end() || !parent->second.entries) return false;
     }
     if (!changes_are_noticed(dir)) return false;
-    const int wd = ::inotify_add_watch(notices_.get(), dir.c_str(), kWatched);
+    const int wd = notices_->watch(dir, kWatched);
     if (wd < 0) return false;  // out of watches, or not a directory after all
     if (const auto other = by_watch_.find(wd); other != by_watch_.end() && other->second != dir) {
         // The same directory kept under another path: that path is old news, but the watch
@@ -121,7 +110,7 @@ bool ListingCache::watch(const std::string& dir) {
     }
     Node& node = nodes_[dir];
     if (node.watch >= 0 && node.watch != wd) {  // a directory since replaced under this path
-        ::inotify_rm_watch(notices_.get(), node.watch);
+        notices_->unwatch(node.watch);
         by_watch_.erase(node.watch);
     }
     node.watch = wd;
@@ -186,7 +175,7 @@ void ListingCache::drop(const std::string& dir) {
 
 ListingCache::Nodes::iterator ListingCache::erase(Nodes::iterator node) {
     if (node->second.watch >= 0) {
-        ::inotify_rm_watch(notices_.get(), node->second.watch);
+        notices_->unwatch(node->second.watch);
         by_watch_.erase(node->second.watch);
     }
     if (node->second.entries) entry_count_ -= node->second.entries->size();

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dos/descriptor.h"
+#include "dos/change_notices.h"
 #include "dos/directory.h"
 
 namespace pc::dos {
@@ -29,7 +29,8 @@ class ListingCache {
     using Entries = std::shared_ptr<std::vector<DirEntry>>;
 
     // `root` is the one directory kept without a kept parent.
-    explicit ListingCache(std::string root);
+    explicit ListingCache(std::string root,
+                          ChangeNotices::Delivery delivery = ChangeNotices::Delivery::ring);
 
     // Drops what the host changed since the last call.
     void refresh();
@@ -64,8 +65,9 @@ class ListingCache {
     void trim();
 
     std::string root_;
-    Descriptor notices_;
-    bool notices_failed_ = false;  // the host gives no change notices: nothing is kept
+    ChangeNotices::Delivery delivery_;
+    std::unique_ptr<ChangeNotices> notices_;  // made when first needed
+    bool notices_failed_ = false;             // the host gives no change notices: nothing is kept
     Nodes nodes_;
     std::unordered_map<int, std::string> by_watch_;
     size_t entry_count_ = 0;
