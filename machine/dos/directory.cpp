@@ -1,12 +1,15 @@
 #include "dos/directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <memory>
 
 #include "dos/confine.h"
 #include "dos/dos.h"
@@ -42,29 +45,33 @@ bool read_only_mount(const fs::path& dir) {
     return ::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-// Whether the file `path` with status `st` may be written. For its owner and for root (who
-// passes every permission check) the owner's write bit and the mount decide; anyone else asks
-// the kernel. Listings look at every entry, so this spares a system call for each.
-bool writable_file(const fs::path& path, const struct stat& st, bool on_read_only_mount) {
+// Whether the file with status `st` (`name` under `at`, as for fstatat) may be written. For its
+// owner and for root (who passes every permission check) the owner's write bit and the mount
+// decide; anyone else asks the kernel. Listings look at every entry, so this spares a system
+// call for each.
+bool writable_file(int at, const char* name, const struct stat& st, bool on_read_only_mount) {
     if ((st.st_mode & S_IWUSR) == 0 || on_read_only_mount) return false;
     static const uid_t me = ::geteuid();  // a system call each time otherwise
     if (me == 0 || me == st.st_uid) return true;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return ::faccessat(at, name, W_OK, AT_EACCESS) == 0;
 }
 
-// One lstat for the entry (and one stat for a link): `on_read_only_mount` tells about the mount
-// of the directory the entry is in.
-std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path,
-                                 bool on_read_only_mount) {
-    fs::path real = path;
+// One lstat for the entry `path`, found as `name` under `at` (as for fstatat), and one stat for
+// a link: `on_read_only_mount` tells about the mount of the directory the entry is in. Looking
+// the name up in its open directory spares the kernel the walk from the top of `path`.
+std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path, int at,
+                                 const char* name, bool on_read_only_mount) {
     struct stat st {};
-    if (::lstat(real.c_str(), &st) != 0) return std::nullopt;
+    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    std::string real;  // what a link leads to
     if (S_ISLNK(st.st_mode)) {
         auto target = confined(root, path);
         if (!target) return std::nullopt;
-        real = *target;
+        real = target->string();
         if (::stat(real.c_str(), &st) != 0) return std::nullopt;
-        on_read_only_mount = read_only_mount(real.parent_path());  // it may lead to another
+        on_read_only_mount = read_only_mount(target->parent_path());  // it may lead to another
+        at = AT_FDCWD;
+        name = real.c_str();
     }
 
     HostEntry out;
@@ -77,17 +84,13 @@ std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path,
         out.size = st.st_size < 0 ? 0
                                   : static_cast<uint32_t>(std::min<uintmax_t>(
                                         static_cast<uintmax_t>(st.st_size), kMax));
-        if (!writable_file(real, st, on_read_only_mount)) out.attrib |= kReadOnly;
+        if (!writable_file(at, name, st, on_read_only_mount)) out.attrib |= kReadOnly;
     } else {
         return std::nullopt;  // devices, pipes, sockets
     }
     if (out.host_name.starts_with('.')) out.attrib |= kHidden;
     return out;
 }
-
-}  // namespace
-
-namespace {
 
 // Short names for the host entries, then all sorted by short name.
 std::vector<DirEntry> name_entries(std::vector<HostEntry> host, bool detailed) {
@@ -110,40 +113,50 @@ std::vector<DirEntry> name_entries(std::vector<HostEntry> host, bool detailed) {
     return entries;
 }
 
+struct CloseDirectory {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
 }  // namespace
 
-std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
+DirectoryListing read_directory(const fs::path& root, const fs::path& dir, bool detailed) {
+    DirectoryListing out;
     std::vector<HostEntry> host;
-    const bool on_read_only_mount = read_only_mount(dir);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (auto entry = inspect(root, it->path(), on_read_only_mount)) {
-            host.push_back(std::move(*entry));
-        }
+    const std::unique_ptr<DIR, CloseDirectory> stream(::opendir(dir.c_str()));
+    if (!stream) {
+        out.entries = name_entries({}, detailed);
+        return out;  // an unreadable directory lists as empty
     }
-    return name_entries(std::move(host), true);
-}
-
-NameListing list_directory_names(const fs::path& root, const fs::path& dir) {
-    NameListing out;
-    std::vector<HostEntry> host;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        // The entry's type comes with the name from the directory itself; only a link needs a
-        // look at what it leads to.
-        std::error_code type_ec;
-        if (it->is_symlink(type_ec)) {
-            out.has_links = true;
-            // Only its kind matters here: not whether it may be written.
-            if (auto entry = inspect(root, it->path(), false)) host.push_back(std::move(*entry));
+    const int fd = ::dirfd(stream.get());
+    const bool on_read_only_mount = detailed && read_only_mount(dir);
+    errno = 0;
+    while (const dirent* d = ::readdir(stream.get())) {
+        const std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {  // a file system that keeps no types in its directories
+            struct stat st {};
+            if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISLNK(st.st_mode)   ? DT_LNK
+                   : S_ISDIR(st.st_mode) ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) out.has_links = true;
+        if (detailed || type == DT_LNK) {
+            // Without details, only a link's kind matters: not whether it may be written.
+            if (auto entry =
+                    inspect(root, dir / name, fd, d->d_name, detailed && on_read_only_mount)) {
+                host.push_back(std::move(*entry));
+            }
             continue;
         }
+        // The entry's type comes with the name from the directory itself.
         HostEntry entry;
-        entry.host_name = it->path().filename().string();
-        if (it->is_directory(type_ec)) {
+        entry.host_name = std::string(name);
+        if (type == DT_DIR) {
             entry.attrib = kDirectory;
-        } else if (it->is_regular_file(type_ec)) {
+        } else if (type == DT_REG) {
             entry.attrib = kArchive;
         } else {
             continue;  // devices, pipes, sockets
@@ -151,15 +164,24 @@ NameListing list_directory_names(const fs::path& root, const fs::path& dir) {
         if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
         host.push_back(std::move(entry));
     }
-    out.complete = !ec;
-    out.entries = name_entries(std::move(host), false);
+    out.complete = errno == 0;
+    out.entries = name_entries(std::move(host), detailed);
     return out;
+}
+
+std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
+    return read_directory(root, dir, true).entries;
+}
+
+DirectoryListing list_directory_names(const fs::path& root, const fs::path& dir) {
+    return read_directory(root, dir, false);
 }
 
 std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,
                                      const DirEntry& entry) {
     if (entry.detailed) return entry;
-    const auto host = inspect(root, dir / entry.host_name, read_only_mount(dir));
+    const fs::path path = dir / entry.host_name;
+    const auto host = inspect(root, path, AT_FDCWD, path.c_str(), read_only_mount(dir));
     if (!host) return std::nullopt;
     DirEntry out = entry;
     out.attrib = host->attrib;

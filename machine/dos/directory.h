@@ -23,17 +23,20 @@ struct DirEntry {
 // Lists `dir` (a host directory at or below the canonical `root`). Entries that are neither
 // files nor directories, and symbolic links that lead out of `root` or nowhere, are left out.
 // An unreadable directory lists as empty.
-std::vector<DirEntry> list_directory(const std::filesystem::path& root,
-                                     const std::filesystem::path& dir);
-// The same entries from the names and types alone (no per-entry system call but for links):
-// enough to resolve a path. Sizes and the read-only bit come later from `detail_entry`.
-struct NameListing {
+struct DirectoryListing {
     std::vector<DirEntry> entries;
     bool complete = false;   // the whole directory was read
     bool has_links = false;  // what its links lead to may change while the directory does not
 };
-NameListing list_directory_names(const std::filesystem::path& root,
-                                 const std::filesystem::path& dir);
+// `detailed`: with sizes and the read-only bit, one system call per entry. Without: from the
+// names and types alone (no per-entry system call but for links), enough to resolve a path;
+// sizes and the read-only bit come later from `detail_entry`.
+DirectoryListing read_directory(const std::filesystem::path& root, const std::filesystem::path& dir,
+                                bool detailed);
+std::vector<DirEntry> list_directory(const std::filesystem::path& root,
+                                     const std::filesystem::path& dir);
+DirectoryListing list_directory_names(const std::filesystem::path& root,
+                                      const std::filesystem::path& dir);
 // `entry` of `dir` with its size and attributes read from the host; nothing if it went away.
 std::optional<DirEntry> detail_entry(const std::filesystem::path& root,
                                      const std::filesystem::path& dir, const DirEntry& entry);

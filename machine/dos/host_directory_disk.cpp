@@ -48,7 +48,23 @@ HostDirectoryDisk::HostDirectoryDisk(fs::path canonical_root)
       listings_(root_.native()) {}
 
 std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const std::string& dir) const {
-    return list_directory(root_, dir);  // an unreadable directory lists as empty
+    // A search reads every entry anyway, so its listing also serves the walks that follow.
+    // Watched before it is read: a change while it is read drops it again.
+    const bool keep = !listings_.find(dir) && listings_.watch(dir);
+    DirectoryListing listing = read_directory(root_, dir, true);  // unreadable: empty
+    if (keep && listing.complete && !listing.has_links) {
+        // Only names and kinds are kept: a file's size and mode change without a notice.
+        auto names = std::make_shared<std::vector<DirEntry>>(listing.entries);
+        for (DirEntry& entry : *names) {
+            entry.attrib &= static_cast<uint8_t>(~kReadOnly);
+            entry.size = 0;
+            entry.detailed = false;
+        }
+        listings_.store(dir, std::move(names));
+    } else if (keep) {
+        listings_.forget(dir);
+    }
+    return std::move(listing.entries);
 }
 
 void HostDirectoryDisk::refresh_listings() const {
@@ -59,7 +75,7 @@ EntryList HostDirectoryDisk::list_names(const std::string& dir) const {
     if (auto kept = listings_.find(dir)) return kept;
     // Watched before it is read: a change while it is read drops it again.
     const bool keep = listings_.watch(dir);
-    NameListing listing = list_directory_names(root_, dir);
+    DirectoryListing listing = list_directory_names(root_, dir);
     auto entries = std::make_shared<std::vector<DirEntry>>(std::move(listing.entries));
     if (keep && listing.complete && !listing.has_links) {
         listings_.store(dir, entries);

@@ -89,6 +89,17 @@ TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
              fs::remove(path("c/GAME/MINE.DAT"));
          },
          {{"C:\\GAME\\MINE.DAT", std::nullopt}}},
+        {"a file removed after a search listed it",
+         [this] {
+             file("c/GAME/LEVELS/L0.DAT", "zero");  // what was known of it goes
+             FindRecord record{};
+             ASSERT_EQ(dos.findfirst("C:\\GAME\\LEVELS\\*.*", &record, kDirectory), 0);
+             fs::remove(path("c/GAME/LEVELS/L1.DAT"));
+             file("c/GAME/LEVELS/L2.DAT", "two");
+         },
+         {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt},
+          {"C:\\GAME\\LEVELS\\L2.DAT", "two"},
+          {"C:\\GAME\\LEVELS\\L0.DAT", "zero"}}},
         {"a directory the program made, filled on the host",
          [this] {
              ASSERT_EQ(dos.mkdir("C:\\GAME\\SAVES"), 0);
