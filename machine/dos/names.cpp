@@ -62,7 +62,10 @@ std::optional<std::string> to_short_name(std::string_view name) {
     base = base.substr(0, kBaseLength);
     ext = ext.substr(0, kExtLength);
     std::string out = to_upper(base);
-    if (!ext.empty()) out += "." + to_upper(ext);
+    if (!ext.empty()) {
+        out += '.';
+        out += to_upper(ext);
+    }
     return out;
 }
 
@@ -83,12 +86,16 @@ std::vector<std::string> assign_short_names(std::span<const std::string> sorted_
         const size_t dot = host.rfind('.');
         std::string base = alias_chars(host.substr(0, dot));
         std::string ext = dot == std::string_view::npos ? "" : alias_chars(host.substr(dot + 1));
-        if (base.empty()) base = "_";
+        if (base.empty()) base.push_back('_');
         ext = ext.substr(0, kExtLength);
         for (unsigned n = 1;; ++n) {
-            const std::string tail = "~" + std::to_string(n);
+            std::string tail(1, '~');
+            tail += std::to_string(n);
             std::string alias = base.substr(0, kBaseLength - tail.size()) + tail;
-            if (!ext.empty()) alias += "." + ext;
+            if (!ext.empty()) {
+                alias += '.';
+                alias += ext;
+            }
             if (used.insert(alias).second) {
                 names[i] = std::move(alias);
                 break;

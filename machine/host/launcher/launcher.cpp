@@ -14,6 +14,7 @@
 #include "headless/headless_frontend.h"
 #include "launcher/frontends.h"
 #include "launcher/mount_option.h"
+#include "launcher/window_module.h"
 
 #ifndef PC_VERSION
 #define PC_VERSION "1.0.0"
@@ -167,7 +168,7 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
             frontend = make_terminal_frontend(machine, TerminalOptions{info.name}, error);
             break;
         case Display::window:
-            frontend = make_window_frontend(machine, info.name, error);
+            frontend = open_window_frontend(machine, info.name, error);
             break;
     }
     if (!frontend) return usage_error(info, error);

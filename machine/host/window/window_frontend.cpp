@@ -358,16 +358,3 @@ std::unique_ptr<HostFrontend> make_window_frontend(Machine&, const std::string& 
 }
 
 }  // namespace pc::host
-
-// In sanitizer builds, the desktop libraries that SDL loads (D-Bus, the sound server) keep
-// allocations for the life of the process; LeakSanitizer would report them at exit and change
-// the exit code of every window run. Their leaks are not ours to fix, so they are suppressed;
-// a leak in our own code is still reported.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n"
-           "leak:libSDL2-2.0.so\n"
-           "leak:libpulse.so\n"
-           "leak:libasound.so\n"
-           "leak:libX11.so\n";
-}
