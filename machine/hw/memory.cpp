@@ -1,8 +1,20 @@
 #include "hw/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace pc {
+
+// Zeroed pages straight from the system: the megabyte costs nothing until a page of it is
+// used, and most of it never is. A zero-filled array would touch every page at start-up.
+Memory::Memory() : ram_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+    if (!ram_) throw std::bad_alloc();
+}
+
+void Memory::FreeRam::operator()(uint8_t* ram) const {
+    std::free(ram);
+}
 
 namespace {
 bool in_aperture(uint32_t addr) {
@@ -45,12 +57,12 @@ void Memory::write_far(uint32_t addr, FarPtr p) {
 
 std::span<uint8_t> Memory::ram(uint32_t addr, size_t length) {
     if (addr >= kSize) return {};
-    return {ram_.data() + addr, std::min<size_t>(length, kSize - addr)};
+    return {ram_.get() + addr, std::min<size_t>(length, kSize - addr)};
 }
 
 std::span<const uint8_t> Memory::ram(uint32_t addr, size_t length) const {
     if (addr >= kSize) return {};
-    return {ram_.data() + addr, std::min<size_t>(length, kSize - addr)};
+    return {ram_.get() + addr, std::min<size_t>(length, kSize - addr)};
 }
 
 }  // namespace pc

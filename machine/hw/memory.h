@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace pc {
 
@@ -37,7 +37,7 @@ class Memory {
     static constexpr uint32_t kApertureBase = 0xA0000;
     static constexpr uint32_t kApertureSize = 0x10000;
 
-    Memory() : ram_(kSize, 0) {}
+    Memory();
 
     uint8_t read8(uint32_t addr);
     void write8(uint32_t addr, uint8_t value);
@@ -53,7 +53,10 @@ class Memory {
     void set_aperture(MemoryAperture* aperture) { aperture_ = aperture; }
 
   private:
-    std::vector<uint8_t> ram_;
+    struct FreeRam {
+        void operator()(uint8_t* ram) const;
+    };
+    std::unique_ptr<uint8_t[], FreeRam> ram_;
     MemoryAperture* aperture_ = nullptr;
 };
 
