@@ -38,7 +38,6 @@ class ChangeNotices {
     ChangeNotices& operator=(const ChangeNotices&) = delete;
 
     bool valid() const { return notices_.valid(); }
-    Delivery delivery() const { return ring_ ? Delivery::ring : Delivery::read; }
 
     // The watch for `dir` (the same one again for a directory already watched), or -1.
     int watch(const std::string& dir, uint32_t mask);

@@ -123,10 +123,7 @@ DirectoryListing read_directory(const fs::path& root, const fs::path& dir, bool 
     DirectoryListing out;
     std::vector<HostEntry> host;
     const std::unique_ptr<DIR, CloseDirectory> stream(::opendir(dir.c_str()));
-    if (!stream) {
-        out.entries = name_entries({}, detailed);
-        return out;  // an unreadable directory lists as empty
-    }
+    if (!stream) return out;  // an unreadable directory lists as empty
     const int fd = ::dirfd(stream.get());
     const bool on_read_only_mount = detailed && read_only_mount(dir);
     errno = 0;
@@ -145,8 +142,7 @@ DirectoryListing read_directory(const fs::path& root, const fs::path& dir, bool 
         if (type == DT_LNK) out.has_links = true;
         if (detailed || type == DT_LNK) {
             // Without details, only a link's kind matters: not whether it may be written.
-            if (auto entry =
-                    inspect(root, dir / name, fd, d->d_name, detailed && on_read_only_mount)) {
+            if (auto entry = inspect(root, dir / name, fd, d->d_name, on_read_only_mount)) {
                 host.push_back(std::move(*entry));
             }
             continue;
@@ -167,14 +163,6 @@ DirectoryListing read_directory(const fs::path& root, const fs::path& dir, bool 
     out.complete = errno == 0;
     out.entries = name_entries(std::move(host), detailed);
     return out;
-}
-
-std::vector<DirEntry> list_directory(const fs::path& root, const fs::path& dir) {
-    return read_directory(root, dir, true).entries;
-}
-
-DirectoryListing list_directory_names(const fs::path& root, const fs::path& dir) {
-    return read_directory(root, dir, false);
 }
 
 std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,

@@ -33,10 +33,6 @@ struct DirectoryListing {
 // sizes and the read-only bit come later from `detail_entry`.
 DirectoryListing read_directory(const std::filesystem::path& root, const std::filesystem::path& dir,
                                 bool detailed);
-std::vector<DirEntry> list_directory(const std::filesystem::path& root,
-                                     const std::filesystem::path& dir);
-DirectoryListing list_directory_names(const std::filesystem::path& root,
-                                      const std::filesystem::path& dir);
 // `entry` of `dir` with its size and attributes read from the host; nothing if it went away.
 std::optional<DirEntry> detail_entry(const std::filesystem::path& root,
                                      const std::filesystem::path& dir, const DirEntry& entry);

@@ -50,9 +50,9 @@ HostDirectoryDisk::HostDirectoryDisk(fs::path canonical_root)
 std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const std::string& dir) const {
     // A search reads every entry anyway, so its listing also serves the walks that follow.
     // Watched before it is read: a change while it is read drops it again.
-    const bool keep = !listings_.find(dir) && listings_.watch(dir);
+    const bool watched = !listings_.find(dir) && listings_.watch(dir);
     DirectoryListing listing = read_directory(root_, dir, true);  // unreadable: empty
-    if (keep && listing.complete && !listing.has_links) {
+    if (may_keep(dir, watched, listing)) {
         // Only names and kinds are kept: a file's size and mode change without a notice.
         auto names = std::make_shared<std::vector<DirEntry>>(listing.entries);
         for (DirEntry& entry : *names) {
@@ -61,10 +61,16 @@ std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const std::string& 
             entry.detailed = false;
         }
         listings_.store(dir, std::move(names));
-    } else if (keep) {
-        listings_.forget(dir);
     }
     return std::move(listing.entries);
+}
+
+bool HostDirectoryDisk::may_keep(const std::string& dir, bool watched,
+                                 const DirectoryListing& listing) const {
+    if (!watched) return false;
+    if (listing.complete && !listing.has_links) return true;
+    listings_.forget(dir);  // what its links lead to may change unseen, or it was not read whole
+    return false;
 }
 
 void HostDirectoryDisk::refresh_listings() const {
@@ -74,14 +80,10 @@ void HostDirectoryDisk::refresh_listings() const {
 EntryList HostDirectoryDisk::list_names(const std::string& dir) const {
     if (auto kept = listings_.find(dir)) return kept;
     // Watched before it is read: a change while it is read drops it again.
-    const bool keep = listings_.watch(dir);
-    DirectoryListing listing = list_directory_names(root_, dir);
+    const bool watched = listings_.watch(dir);
+    DirectoryListing listing = read_directory(root_, dir, false);
     auto entries = std::make_shared<std::vector<DirEntry>>(std::move(listing.entries));
-    if (keep && listing.complete && !listing.has_links) {
-        listings_.store(dir, entries);
-    } else if (keep) {
-        listings_.forget(dir);
-    }
+    if (may_keep(dir, watched, listing)) listings_.store(dir, entries);
     return entries;
 }
 

@@ -36,6 +36,9 @@ class HostDirectoryDisk final : public Disk {
     // Opens `path` (below the root) with POSIX `flags`, never following a link out of the root.
     int open_inside(const std::string& path, int flags, std::unique_ptr<DiskFile>& out);
     bool writable_directory(const std::string& dir);
+    // Whether `listing`, read from `dir` after `watched` = ListingCache::watch, may be kept;
+    // a listing that may not be stops being watched.
+    bool may_keep(const std::string& dir, bool watched, const DirectoryListing& listing) const;
     // After making `name` in `dir`: the kept listing of `dir` gains it.
     void made(const std::string& dir, const std::string& name, uint8_t attrib);
 

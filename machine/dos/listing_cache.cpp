@@ -4,7 +4,6 @@
 #include <sys/vfs.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace pc::dos {
