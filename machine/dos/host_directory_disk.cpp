@@ -45,6 +45,7 @@ HostDirectoryDisk::HostDirectoryDisk(fs::path canonical_root)
     : root_(std::move(canonical_root)),
       // Without it, open_inside checks each path itself.
       root_handle_(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      closes_(std::make_shared<CloseQueue>()),
       listings_(root_.native()) {}
 
 std::optional<std::vector<DirEntry>> HostDirectoryDisk::list(const std::string& dir) const {
@@ -109,7 +110,11 @@ int HostDirectoryDisk::open_beneath(const std::string& path, int flags, Descript
     how.flags = static_cast<uint64_t>(flags | extra);
     how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
+    long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && closes_->queued() > 0) {
+        closes_->flush();  // descriptors that wait to be closed are spent
+        fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
+    }
     if (fd >= 0) {
         out = Descriptor(static_cast<int>(fd));
         return kOk;
@@ -125,7 +130,7 @@ int HostDirectoryDisk::open_inside(const std::string& path, int flags,
     Descriptor fd;
     const int error = open_beneath(path, flags, fd);
     if (error == kOk) {
-        out = std::make_unique<HostFile>(std::move(fd));
+        out = std::make_unique<HostFile>(std::move(fd), closes_);
         return kOk;
     }
     if (error != kNoFastPath) return error;

@@ -44,6 +44,7 @@ class HostDirectoryDisk final : public Disk {
 
     std::filesystem::path root_;
     Descriptor root_handle_;  // the root itself, for lookups that the kernel keeps below it
+    std::shared_ptr<CloseQueue> closes_;  // for the files opened below it
     mutable ListingCache listings_;
 };
 

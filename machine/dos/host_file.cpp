@@ -32,6 +32,10 @@ int HostFile::open(const std::filesystem::path& path, int flags, HostFile& out) 
     return kOk;
 }
 
+HostFile::~HostFile() {
+    if (closes_) closes_->close(fd_.release());
+}
+
 std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 
+#include "dos/close_queue.h"
 #include "dos/descriptor.h"
 #include "dos/disk_file.h"
 
@@ -18,7 +20,12 @@ class HostFile final : public DiskFile {
   public:
     HostFile() = default;
     explicit HostFile(int fd) : fd_(fd) {}
-    explicit HostFile(Descriptor fd) : fd_(std::move(fd)) {}
+    // `closes`, when given, closes the descriptor together with others.
+    HostFile(Descriptor fd, std::shared_ptr<CloseQueue> closes)
+        : fd_(std::move(fd)), closes_(std::move(closes)) {}
+    HostFile(HostFile&&) = default;
+    HostFile& operator=(HostFile&&) = default;
+    ~HostFile() override;
 
     // Opens with POSIX `flags` (mode 0666 less the umask when creating). Returns kOk or a DOS
     // error number.
@@ -33,6 +40,7 @@ class HostFile final : public DiskFile {
 
   private:
     Descriptor fd_;
+    std::shared_ptr<CloseQueue> closes_;
 };
 
 // The DOS error number for a host errno.
