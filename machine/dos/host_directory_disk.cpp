@@ -104,23 +104,27 @@ int HostDirectoryDisk::open_beneath(const std::string& path, int flags, Descript
     // A tail of `path`, so it ends where `path` does: with its terminating zero.
     const std::string_view relative = relative_name(root_.native(), path);
     if (relative.empty()) return kNoFastPath;
+    return open_below(root_handle_.get(), relative.data(), flags, out);
+}
+
+int HostDirectoryDisk::open_below(int at, const char* relative, int flags, Descriptor& out) const {
     open_how how{};
     // openat2 refuses flags that do not apply, as O_NOCTTY to an O_PATH lookup.
     const int extra = (flags & O_PATH) != 0 ? O_CLOEXEC : O_CLOEXEC | O_NOCTTY;
     how.flags = static_cast<uint64_t>(flags | extra);
     how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    long fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
+    long fd = ::syscall(SYS_openat2, at, relative, &how, sizeof how);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE) && closes_->queued() > 0) {
         closes_->flush();  // descriptors that wait to be closed are spent
-        fd = ::syscall(SYS_openat2, root_handle_.get(), relative.data(), &how, sizeof how);
+        fd = ::syscall(SYS_openat2, at, relative, &how, sizeof how);
     }
     if (fd >= 0) {
         out = Descriptor(static_cast<int>(fd));
         return kOk;
     }
-    // No such call here, or a link that names its target by an absolute path (which may still
-    // lead inside): the caller checks the slower way.
+    // No such call here, a link that names its target by an absolute path (which may still
+    // lead inside), or one that leads above `at`: the caller checks the slower way.
     if (errno == ENOSYS || errno == EPERM || errno == EXDEV) return kNoFastPath;
     return dos_error_from_errno(errno);
 }
@@ -139,10 +143,34 @@ int HostDirectoryDisk::open_inside(const std::string& path, int flags,
     return open_host(host, flags, out);
 }
 
+int HostDirectoryDisk::directory_handle(const std::string& dir) {
+    const uint64_t kept_as = listings_.kept_as(dir);
+    if (kept_as == 0) return -1;  // changes to what `dir` names might go unseen
+    // The number is never given to another directory: no need to compare paths.
+    if (held_.kept_as == kept_as) return held_.fd.get();
+    Descriptor fd;
+    if (open_beneath(dir, O_PATH | O_DIRECTORY, fd) != kOk) return -1;
+    held_ = {kept_as, std::move(fd)};
+    return held_.fd.get();
+}
+
+int HostDirectoryDisk::open_in(const std::string& dir, const std::string& name, int flags,
+                               std::unique_ptr<DiskFile>& out) {
+    if (const int at = directory_handle(dir); at >= 0) {
+        Descriptor fd;
+        const int error = open_below(at, name.c_str(), flags, fd);
+        if (error == kOk) {
+            out = std::make_unique<HostFile>(std::move(fd), closes_);
+            return kOk;
+        }
+        if (error != kNoFastPath) return error;
+    }
+    return open_inside(join_path(dir, name), flags, out);
+}
+
 int HostDirectoryDisk::open(const std::string& dir, const DirEntry& entry, Access access,
                             bool truncate, std::unique_ptr<DiskFile>& out) {
-    return open_inside(join_path(dir, entry.host_name),
-                       flags_for(access) | (truncate ? O_TRUNC : 0), out);
+    return open_in(dir, entry.host_name, flags_for(access) | (truncate ? O_TRUNC : 0), out);
 }
 
 bool HostDirectoryDisk::writable_directory(const std::string& dir) {
@@ -160,7 +188,7 @@ int HostDirectoryDisk::create(const std::string& dir, const std::string& name, A
                               std::unique_ptr<DiskFile>& out) {
     if (!writable_directory(dir)) return kAccessDenied;
     // O_EXCL: never through a link that the listing left out.
-    const int error = open_inside(join_path(dir, name), flags_for(access) | O_CREAT | O_EXCL, out);
+    const int error = open_in(dir, name, flags_for(access) | O_CREAT | O_EXCL, out);
     if (error == kOk) made(dir, name, kArchive);
     return error;
 }
@@ -168,9 +196,14 @@ int HostDirectoryDisk::create(const std::string& dir, const std::string& name, A
 int HostDirectoryDisk::make_directory(const std::string& dir, const std::string& name) {
     if (!writable_directory(dir)) return kAccessDenied;
     Descriptor parent;
-    int error = open_beneath(dir, O_PATH | O_DIRECTORY, parent);
+    int at = directory_handle(dir);
+    int error = kOk;
+    if (at < 0) {
+        error = open_beneath(dir, O_PATH | O_DIRECTORY, parent);
+        at = parent.get();
+    }
     if (error == kOk) {
-        if (::mkdirat(parent.get(), name.c_str(), 0777) != 0) return dos_error_from_errno(errno);
+        if (::mkdirat(at, name.c_str(), 0777) != 0) return dos_error_from_errno(errno);
     } else if (error == kNoFastPath) {
         if (!confined(root_, dir)) return kPathNotFound;
         std::error_code ec;

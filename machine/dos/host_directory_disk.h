@@ -33,8 +33,15 @@ class HostDirectoryDisk final : public Disk {
     // Opens `path` (the root or below it) with POSIX `flags`, the kernel keeping every step of
     // the lookup below the root: kOk, a DOS error number, or kNoFastPath.
     int open_beneath(const std::string& path, int flags, Descriptor& out) const;
+    // The same for `relative` below the open directory `at`, kept below that directory.
+    int open_below(int at, const char* relative, int flags, Descriptor& out) const;
     // Opens `path` (below the root) with POSIX `flags`, never following a link out of the root.
     int open_inside(const std::string& path, int flags, std::unique_ptr<DiskFile>& out);
+    // Opens `name` in `dir` the same way, by the name alone where `dir` is held open.
+    int open_in(const std::string& dir, const std::string& name, int flags,
+                std::unique_ptr<DiskFile>& out);
+    // `dir` held open while its listing is kept, or -1.
+    int directory_handle(const std::string& dir);
     bool writable_directory(const std::string& dir);
     // Whether `listing`, read from `dir` after `watched` = ListingCache::watch, may be kept;
     // a listing that may not be stops being watched.
@@ -46,6 +53,14 @@ class HostDirectoryDisk final : public Disk {
     Descriptor root_handle_;  // the root itself, for lookups that the kernel keeps below it
     std::shared_ptr<CloseQueue> closes_;  // for the files opened below it
     mutable ListingCache listings_;
+    // The directory last opened in. A tree copy opens every file of a directory in turn: by
+    // name in the open directory, the kernel looks up one name instead of the whole path.
+    // Kept no longer than the directory's listing, so a change of what its path names is seen.
+    struct HeldDirectory {
+        uint64_t kept_as = 0;  // as ListingCache::kept_as said when it was opened
+        Descriptor fd;
+    };
+    HeldDirectory held_;
 };
 
 }  // namespace pc::dos

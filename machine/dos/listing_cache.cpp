@@ -113,6 +113,7 @@ bool ListingCache::watch(const std::string& dir) {
         by_watch_.erase(node.watch);
     }
     node.watch = wd;
+    node.kept_as = ++watches_;
     by_watch_[wd] = dir;
     return true;
 }
@@ -151,6 +152,11 @@ void ListingCache::add(const std::string& dir, DirEntry entry) {
     entries->insert(entries->begin() + offset, std::move(entry));
     ++entry_count_;
     trim();
+}
+
+uint64_t ListingCache::kept_as(const std::string& dir) const {
+    const auto it = nodes_.find(dir);
+    return it != nodes_.end() && it->second.entries ? it->second.kept_as : 0;
 }
 
 std::optional<bool> ListingCache::writable(const std::string& dir) const {

@@ -45,6 +45,9 @@ class ListingCache {
     void add(const std::string& dir, DirEntry entry);
     // Stops keeping `dir` and what lies below it.
     void forget(const std::string& dir);
+    // While `dir`'s listing is kept, a number that no other keeping of any directory shares;
+    // else 0. The same number later means that `dir` names the same host directory as then.
+    uint64_t kept_as(const std::string& dir) const;
 
     // Whether `dir` may be written, as found while its listing was kept.
     std::optional<bool> writable(const std::string& dir) const;
@@ -57,6 +60,7 @@ class ListingCache {
         std::optional<bool> writable;
         std::vector<std::string> own_creations;  // names whose notices are still to come
         uint64_t last_use = 0;
+        uint64_t kept_as = 0;
     };
     using Nodes = std::map<std::string, Node>;
 
@@ -72,6 +76,7 @@ class ListingCache {
     std::unordered_map<int, std::string> by_watch_;
     size_t entry_count_ = 0;
     uint64_t uses_ = 0;
+    uint64_t watches_ = 0;
 };
 
 }  // namespace pc::dos

@@ -130,6 +130,18 @@ TEST_F(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
     EXPECT_FALSE(fs::exists(path("outside/SUB")));
 }
 
+TEST_F(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {
+    ASSERT_TRUE(write_dos("C:\\GAME\\LEVELS\\A.DAT", "a"));
+    fs::rename(path("c/GAME/LEVELS"), path("c/GAME/OLD"));
+    dir("c/GAME/LEVELS");
+    EXPECT_TRUE(write_dos("C:\\GAME\\LEVELS\\B.DAT", "b"));
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\LEVELS\\SUB"), 0);
+    EXPECT_EQ(read_host("c/GAME/LEVELS/B.DAT"), "b");
+    EXPECT_TRUE(fs::is_directory(path("c/GAME/LEVELS/SUB")));
+    EXPECT_FALSE(fs::exists(path("c/GAME/OLD/B.DAT")));
+    EXPECT_FALSE(fs::exists(path("c/GAME/OLD/SUB")));
+}
+
 TEST_F(DosHostChanges, WritePermissionChangesAreSeen) {
     ASSERT_TRUE(write_dos("C:\\GAME\\A.DAT", "a"));
     ::chmod(path("c/GAME").c_str(), 0555);
