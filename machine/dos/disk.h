@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,6 +48,14 @@ class Disk {
         if (!entries) return nullptr;
         return std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
     }
+    // Where a walk from the root down the directories `parts` last ended, if the disk knows
+    // that it still ends there: a disk that keeps listings keeps this with them. Null else.
+    virtual const std::string* walked(std::span<const std::string> /*parts*/) const {
+        return nullptr;
+    }
+    // After a walk down `parts` ended in the directory `path`.
+    virtual void remember_walk(std::span<const std::string> /*parts*/,
+                               const std::string& /*path*/) const {}
     // `entry` of `dir` with everything the listing left out; nothing if it is gone.
     virtual std::optional<DirEntry> detail(const std::string& /*dir*/,
                                            const DirEntry& entry) const {

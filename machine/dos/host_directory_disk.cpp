@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "dos/confine.h"
@@ -91,6 +92,21 @@ EntryList HostDirectoryDisk::list_names(const std::string& dir) const {
 std::optional<DirEntry> HostDirectoryDisk::detail(const std::string& dir,
                                                   const DirEntry& entry) const {
     return detail_entry(root_, dir, entry);
+}
+
+const std::string* HostDirectoryDisk::walked(std::span<const std::string> parts) const {
+    const Walk& last = last_walk_;
+    if (last.kept_as == 0 || !std::ranges::equal(parts, last.parts)) return nullptr;
+    return listings_.kept_as(last.path) == last.kept_as ? &last.path : nullptr;
+}
+
+void HostDirectoryDisk::remember_walk(std::span<const std::string> parts,
+                                      const std::string& path) const {
+    const uint64_t kept_as = listings_.kept_as(path);
+    if (kept_as == 0) return;
+    last_walk_.parts.assign(parts.begin(), parts.end());
+    last_walk_.path = path;
+    last_walk_.kept_as = kept_as;
 }
 
 int HostDirectoryDisk::open_beneath(const std::string& path, int flags, Descriptor& out) const {

@@ -18,6 +18,8 @@ class HostDirectoryDisk final : public Disk {
     void refresh_listings() const override;
     EntryList list_names(const std::string& dir) const override;
     std::optional<DirEntry> detail(const std::string& dir, const DirEntry& entry) const override;
+    const std::string* walked(std::span<const std::string> parts) const override;
+    void remember_walk(std::span<const std::string> parts, const std::string& path) const override;
     int open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
              std::unique_ptr<DiskFile>& out) override;
     int create(const std::string& dir, const std::string& name, Access access,
@@ -61,6 +63,14 @@ class HostDirectoryDisk final : public Disk {
         Descriptor fd;
     };
     HeldDirectory held_;
+    // The last walk down from the root, while the listing where it ended is kept: that one is
+    // kept only below kept listings, so the same number means the same steps on the way.
+    struct Walk {
+        std::vector<std::string> parts;
+        std::string path;
+        uint64_t kept_as = 0;  // as ListingCache::kept_as said of `path`
+    };
+    mutable Walk last_walk_;
 };
 
 }  // namespace pc::dos

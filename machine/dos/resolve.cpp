@@ -65,23 +65,32 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
 int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out, Listing last) {
     const Disk& disk = drive.disk();
     disk.refresh_listings();
-    out.path = disk.root();
-    for (size_t i = 0;; ++i) {
+    const std::string* known = parts.empty() ? nullptr : disk.walked(parts);
+    if (known) {
+        out.path = *known;
+    } else {
+        out.path = disk.root();
         // Each path resolved looks at every directory on the way: names alone, which the disk
         // may keep from one walk to the next, keep that cheap.
-        if (i == parts.size() && last == Listing::detailed) {
-            auto entries = disk.list(out.path);
-            if (!entries) return kPathNotFound;
-            out.entries = std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
-            return kOk;
+        for (const std::string& part : parts) {
+            out.entries = disk.list_names(out.path);
+            if (!out.entries) return kPathNotFound;
+            const DirEntry* entry = find_entry(*out.entries, part);
+            if (!entry || !entry->is_directory()) return kPathNotFound;
+            out.path = join_path(out.path, entry->host_name);
         }
+    }
+    if (last == Listing::detailed) {
+        auto entries = disk.list(out.path);
+        if (!entries) return kPathNotFound;
+        out.entries = std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
+    } else {
         out.entries = disk.list_names(out.path);
         if (!out.entries) return kPathNotFound;
-        if (i == parts.size()) return kOk;
-        const DirEntry* entry = find_entry(*out.entries, parts[i]);
-        if (!entry || !entry->is_directory()) return kPathNotFound;
-        out.path = join_path(out.path, entry->host_name);
     }
+    // Once its listing is kept: the disk keeps a walk no longer than the listings on the way.
+    if (!known && !parts.empty()) disk.remember_walk(parts, out.path);
+    return kOk;
 }
 
 int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,

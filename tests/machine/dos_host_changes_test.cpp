@@ -130,6 +130,16 @@ TEST_F(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
     EXPECT_FALSE(fs::exists(path("outside/SUB")));
 }
 
+TEST_F(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
+    file("c/GAME/longdirectory/F.DAT", "f");
+    ASSERT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), "f");
+    // The same short name, another host name.
+    fs::rename(path("c/GAME/longdirectory"), path("c/GAME/longdirectorz"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), "f");
+    EXPECT_TRUE(write_dos("C:\\GAME\\LONGDI~1\\G.DAT", "g"));
+    EXPECT_EQ(read_host("c/GAME/longdirectorz/G.DAT"), "g");
+}
+
 TEST_F(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {
     ASSERT_TRUE(write_dos("C:\\GAME\\LEVELS\\A.DAT", "a"));
     fs::rename(path("c/GAME/LEVELS"), path("c/GAME/OLD"));
