@@ -56,16 +56,16 @@ bool writable_file(int at, const char* name, const struct stat& st, bool on_read
     return ::faccessat(at, name, W_OK, AT_EACCESS) == 0;
 }
 
-// One lstat for the entry `path`, found as `name` under `at` (as for fstatat), and one stat for
-// a link: `on_read_only_mount` tells about the mount of the directory the entry is in. Looking
-// the name up in its open directory spares the kernel the walk from the top of `path`.
-std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path, int at,
-                                 const char* name, bool on_read_only_mount) {
+// One lstat for the entry `entry` of `dir`, found as `name` under `at` (as for fstatat), and
+// one stat for a link: `on_read_only_mount` tells about the mount of `dir`. Looking the name up
+// in its open directory spares the kernel the walk from the top.
+std::optional<HostEntry> inspect(const fs::path& root, const fs::path& dir, std::string_view entry,
+                                 int at, const char* name, bool on_read_only_mount) {
     struct stat st {};
     if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     std::string real;  // what a link leads to
     if (S_ISLNK(st.st_mode)) {
-        auto target = confined(root, path);
+        auto target = confined(root, dir / entry);
         if (!target) return std::nullopt;
         real = target->string();
         if (::stat(real.c_str(), &st) != 0) return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<HostEntry> inspect(const fs::path& root, const fs::path& path, int
     }
 
     HostEntry out;
-    out.host_name = path.filename().string();
+    out.host_name = std::string(entry);
     if (S_ISDIR(st.st_mode)) {
         out.attrib = kDirectory;
     } else if (S_ISREG(st.st_mode)) {
@@ -142,7 +142,7 @@ DirectoryListing read_directory(const fs::path& root, const fs::path& dir, bool 
         if (type == DT_LNK) out.has_links = true;
         if (detailed || type == DT_LNK) {
             // Without details, only a link's kind matters: not whether it may be written.
-            if (auto entry = inspect(root, dir / name, fd, d->d_name, on_read_only_mount)) {
+            if (auto entry = inspect(root, dir, name, fd, d->d_name, on_read_only_mount)) {
                 host.push_back(std::move(*entry));
             }
             continue;
@@ -169,7 +169,8 @@ std::optional<DirEntry> detail_entry(const fs::path& root, const fs::path& dir,
                                      const DirEntry& entry) {
     if (entry.detailed) return entry;
     const fs::path path = dir / entry.host_name;
-    const auto host = inspect(root, path, AT_FDCWD, path.c_str(), read_only_mount(dir));
+    const auto host =
+        inspect(root, dir, entry.host_name, AT_FDCWD, path.c_str(), read_only_mount(dir));
     if (!host) return std::nullopt;
     DirEntry out = entry;
     out.attrib = host->attrib;

@@ -45,6 +45,9 @@ struct Dos::Impl {
     DriveTable drives;
     FileTable files;
     std::vector<std::unique_ptr<Stream>> streams;
+    // The read-ahead buffer of the last stream closed, for the next stream that reads: a copy
+    // of a tree opens and closes a stream per file.
+    std::unique_ptr<std::byte[]> spare_ahead;
     std::map<uint32_t, std::vector<FoundEntry>> searches;
     uint32_t next_search_id = 1;
 

@@ -41,7 +41,9 @@ std::optional<StreamMode> parse_mode(std::string_view mode) {
 
 // Fills `out` from the stream's bytes read ahead and the file; the count, or nothing when the
 // host could not read.
-std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std::byte> out) {
+// `spare`: a buffer to read ahead into, taken when the stream has none.
+std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std::byte> out,
+                                  std::unique_ptr<std::byte[]>& spare) {
     if (!stream.reads_ahead) return file.read(out);
     size_t done = 0;
     for (;;) {
@@ -57,6 +59,7 @@ std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std:
             return done + *got;
         }
         // Uncleared: every byte handed out was read into it first.
+        if (!stream.ahead) stream.ahead = std::move(spare);
         if (!stream.ahead) stream.ahead = std::make_unique_for_overwrite<std::byte[]>(kReadAhead);
         const auto got = file.read_some(std::span(stream.ahead.get(), kReadAhead));
         if (!got) return std::nullopt;
@@ -119,7 +122,8 @@ size_t Dos::fread(void* buffer, size_t size, size_t count, Stream* s) {
         return 0;
     }
     const auto got =
-        read_stream(*stream, *file->file, std::span(static_cast<std::byte*>(buffer), total));
+        read_stream(*stream, *file->file, std::span(static_cast<std::byte*>(buffer), total),
+                    impl_->spare_ahead);
     if (!got) {
         stream->error = true;
         last_error_ = kAccessDenied;
@@ -164,6 +168,7 @@ int Dos::fclose(Stream* s) {
         return -1;
     }
     impl_->files.remove((*it)->handle);
+    if ((*it)->ahead) impl_->spare_ahead = std::move((*it)->ahead);
     streams.erase(it);
     return 0;
 }

@@ -75,11 +75,20 @@ void ListingCache::refresh() {
     }
 }
 
-ListingCache::Entries ListingCache::find(const std::string& dir) {
+ListingCache::Node* ListingCache::node(const std::string& dir) {
+    if (last_node_ != nullptr && *last_dir_ == dir) return last_node_;
     const auto it = nodes_.find(dir);
-    if (it == nodes_.end() || !it->second.entries) return nullptr;
-    it->second.last_use = ++uses_;
-    return it->second.entries;
+    if (it == nodes_.end()) return nullptr;
+    last_dir_ = &it->first;
+    last_node_ = &it->second;
+    return last_node_;
+}
+
+ListingCache::Entries ListingCache::find(const std::string& dir) {
+    Node* node = this->node(dir);
+    if (node == nullptr || !node->entries) return nullptr;
+    node->last_use = ++uses_;
+    return node->entries;
 }
 
 bool ListingCache::watch(const std::string& dir) {
@@ -119,9 +128,9 @@ bool ListingCache::watch(const std::string& dir) {
 }
 
 void ListingCache::store(const std::string& dir, Entries entries) {
-    const auto it = nodes_.find(dir);
-    if (it == nodes_.end()) return;
-    Node& node = it->second;
+    Node* found = node(dir);
+    if (found == nullptr) return;
+    Node& node = *found;
     if (node.entries) entry_count_ -= node.entries->size();
     entry_count_ += entries->size();
     node.entries = std::move(entries);
@@ -134,9 +143,9 @@ void ListingCache::forget(const std::string& dir) {
 }
 
 void ListingCache::add(const std::string& dir, DirEntry entry) {
-    const auto it = nodes_.find(dir);
-    if (it == nodes_.end() || !it->second.entries) return;
-    Node& node = it->second;
+    Node* found = node(dir);
+    if (found == nullptr || !found->entries) return;
+    Node& node = *found;
     auto& entries = node.entries;
     const auto at =
         std::lower_bound(entries->begin(), entries->end(), entry.name,
@@ -154,19 +163,19 @@ void ListingCache::add(const std::string& dir, DirEntry entry) {
     trim();
 }
 
-uint64_t ListingCache::kept_as(const std::string& dir) const {
-    const auto it = nodes_.find(dir);
-    return it != nodes_.end() && it->second.entries ? it->second.kept_as : 0;
+uint64_t ListingCache::kept_as(const std::string& dir) {
+    const Node* found = node(dir);
+    return found != nullptr && found->entries ? found->kept_as : 0;
 }
 
-std::optional<bool> ListingCache::writable(const std::string& dir) const {
-    const auto it = nodes_.find(dir);
-    if (it == nodes_.end()) return std::nullopt;
-    return it->second.writable;
+std::optional<bool> ListingCache::writable(const std::string& dir) {
+    const Node* found = node(dir);
+    if (found == nullptr) return std::nullopt;
+    return found->writable;
 }
 
 void ListingCache::set_writable(const std::string& dir, bool writable) {
-    if (const auto it = nodes_.find(dir); it != nodes_.end()) it->second.writable = writable;
+    if (Node* found = node(dir)) found->writable = writable;
 }
 
 void ListingCache::drop(const std::string& dir) {
@@ -184,6 +193,7 @@ ListingCache::Nodes::iterator ListingCache::erase(Nodes::iterator node) {
         by_watch_.erase(node->second.watch);
     }
     if (node->second.entries) entry_count_ -= node->second.entries->size();
+    if (last_node_ == &node->second) last_node_ = nullptr;
     return nodes_.erase(node);
 }
 

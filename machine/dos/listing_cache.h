@@ -47,10 +47,10 @@ class ListingCache {
     void forget(const std::string& dir);
     // While `dir`'s listing is kept, a number that no other keeping of any directory shares;
     // else 0. The same number later means that `dir` names the same host directory as then.
-    uint64_t kept_as(const std::string& dir) const;
+    uint64_t kept_as(const std::string& dir);
 
     // Whether `dir` may be written, as found while its listing was kept.
-    std::optional<bool> writable(const std::string& dir) const;
+    std::optional<bool> writable(const std::string& dir);
     void set_writable(const std::string& dir, bool writable);
 
   private:
@@ -64,6 +64,10 @@ class ListingCache {
     };
     using Nodes = std::map<std::string, Node>;
 
+    // The node of `dir`, or null. A walk and the open that follows it ask about the same
+    // directory several times over: the last one found is compared first, as a whole path,
+    // before the search down the tree that compares many.
+    Node* node(const std::string& dir);
     void drop(const std::string& dir);  // with everything below it
     Nodes::iterator erase(Nodes::iterator node);
     void trim();
@@ -73,6 +77,8 @@ class ListingCache {
     std::unique_ptr<ChangeNotices> notices_;  // made when first needed
     bool notices_failed_ = false;             // the host gives no change notices: nothing is kept
     Nodes nodes_;
+    const std::string* last_dir_ = nullptr;  // the key of `last_node_`
+    Node* last_node_ = nullptr;
     std::unordered_map<int, std::string> by_watch_;
     size_t entry_count_ = 0;
     uint64_t uses_ = 0;
