@@ -1,6 +1,7 @@
 // Direct output into the colour text buffer, the cursor shape and the meaning of bit 7.
 #include <cstdarg>
 #include <cstdio>
+#include <span>
 
 #include "console/console.h"
 #include "win1/win1.h"
@@ -14,9 +15,8 @@ int cell_index(int x, int y) {
     return (y - 1) * console::kColumns + (x - 1);
 }
 
-void put(int index, uint8_t ch, uint8_t attribute) {
+void put(std::span<uint8_t> cells, int index, uint8_t ch, uint8_t attribute) {
     if (index < 0 || index >= console::kCells) return;  // off the screen: not written
-    auto cells = console::text_buffer();
     cells[static_cast<size_t>(index) * 2] = ch;
     cells[static_cast<size_t>(index) * 2 + 1] = attribute;
 }
@@ -30,15 +30,17 @@ uint8_t attribute_byte(int16_t fore, int16_t bright, int16_t back, int16_t blink
 
 void _cpoke(int16_t ch, int16_t x, int16_t y, int16_t fore, int16_t bright, int16_t back,
             int16_t blink) {
-    put(cell_index(x, y), static_cast<uint8_t>(ch), attribute_byte(fore, bright, back, blink));
+    put(console::text_buffer(), cell_index(x, y), static_cast<uint8_t>(ch),
+        attribute_byte(fore, bright, back, blink));
 }
 
 void _spoke(const char* text, int16_t x, int16_t y, int16_t fore, int16_t bright, int16_t back,
             int16_t blink) {
     const uint8_t attribute = attribute_byte(fore, bright, back, blink);
     const int start = cell_index(x, y);
+    const auto cells = console::text_buffer();  // found once for the whole text
     for (int k = 0; text[k] != '\0'; ++k) {
-        put(start + k, static_cast<uint8_t>(text[k]), attribute);
+        put(cells, start + k, static_cast<uint8_t>(text[k]), attribute);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "dos/resolve.h"
 
+#include <algorithm>
+
 #include "dos/names.h"
 
 namespace pc::dos {
@@ -12,6 +14,7 @@ bool is_separator(char c) {
 
 std::vector<std::string_view> split(std::string_view path) {
     std::vector<std::string_view> parts;
+    parts.reserve(1 + static_cast<size_t>(std::count_if(path.begin(), path.end(), is_separator)));
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || is_separator(path[i])) {
@@ -51,6 +54,7 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     std::vector<std::string_view> parts = split(path);
     std::string_view last = parts.back();
     parts.pop_back();
+    out.dir.reserve(out.dir.size() + parts.size() + 1);
     for (std::string_view part : parts) {
         if (!step(out.dir, part)) return kPathNotFound;
     }
