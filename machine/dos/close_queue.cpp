@@ -58,9 +58,7 @@ struct CloseQueue::Ring {
     bool healthy = true;
 };
 
-CloseQueue::CloseQueue() : ring_(std::make_unique<Ring>()) {
-    if (!ring_->open()) ring_.reset();
-}
+CloseQueue::CloseQueue() = default;
 
 CloseQueue::~CloseQueue() {
     flush();
@@ -68,6 +66,11 @@ CloseQueue::~CloseQueue() {
 
 void CloseQueue::close(int fd) {
     if (fd < 0) return;
+    if (!ring_tried_) {  // made when first needed: many disks of a set are never read
+        ring_tried_ = true;
+        ring_ = std::make_unique<Ring>();
+        if (!ring_->open()) ring_.reset();
+    }
     if (!ring_) {
         ::close(fd);
         return;

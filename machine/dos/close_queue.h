@@ -33,6 +33,7 @@ class CloseQueue {
     struct Ring;
 
     std::unique_ptr<Ring> ring_;
+    bool ring_tried_ = false;
     std::array<int, kBatch> fds_{};
     size_t queued_ = 0;
 };
