@@ -1,6 +1,7 @@
 #include "dos/names.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace pc::dos {
@@ -61,10 +62,12 @@ std::optional<std::string> to_short_name(std::string_view name) {
     if (base.empty() || !all_name_chars(base) || !all_name_chars(ext)) return std::nullopt;
     base = base.substr(0, kBaseLength);
     ext = ext.substr(0, kExtLength);
-    std::string out = to_upper(base);
+    std::string out;  // at most 12 characters: no allocation
+    out.reserve(base.size() + 1 + ext.size());
+    std::transform(base.begin(), base.end(), std::back_inserter(out), upper);
     if (!ext.empty()) {
         out += '.';
-        out += to_upper(ext);
+        std::transform(ext.begin(), ext.end(), std::back_inserter(out), upper);
     }
     return out;
 }

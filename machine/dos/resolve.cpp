@@ -12,19 +12,6 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-std::vector<std::string_view> split(std::string_view path) {
-    std::vector<std::string_view> parts;
-    parts.reserve(1 + static_cast<size_t>(std::count_if(path.begin(), path.end(), is_separator)));
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || is_separator(path[i])) {
-            parts.push_back(path.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
-
 // Applies one directory part to `dir`; false for a part that cannot be a name.
 bool step(std::vector<std::string>& dir, std::string_view part) {
     if (part.empty() || part == ".") return true;
@@ -51,13 +38,16 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     if (!drive) return kInvalidDrive;
     if (path.empty() || !is_separator(path.front())) out.dir = drive->cwd;
 
-    std::vector<std::string_view> parts = split(path);
-    std::string_view last = parts.back();
-    parts.pop_back();
-    out.dir.reserve(out.dir.size() + parts.size() + 1);
-    for (std::string_view part : parts) {
-        if (!step(out.dir, part)) return kPathNotFound;
+    // Every part before the last separator names a directory.
+    out.dir.reserve(out.dir.size() + 1 +
+                    static_cast<size_t>(std::count_if(path.begin(), path.end(), is_separator)));
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (!is_separator(path[i])) continue;
+        if (!step(out.dir, path.substr(start, i - start))) return kPathNotFound;
+        start = i + 1;
     }
+    const std::string_view last = path.substr(start);
     if (last.empty() || last == "." || last == "..") {
         step(out.dir, last);
     } else {
