@@ -123,6 +123,9 @@ TEST_F(MkpictureTest, RefusesWhatSetupCouldNotRead) {
         {"unknown statement", "colour 3\n", "line 1: expected `font PATH` or a label number"},
         {"missing PNG", "1 png nothere.png\n", "line 1: cannot read PNG"},
         {"no labels", "# nothing\n", "names no labels"},
+        {"highest int label", "2147483647 png a.png\n", "line 1: label 2147483647 is too high"},
+        {"label past int", "99999999999 png a.png\n", "line 1: label 99999999999 is too high"},
+        {"negative label", "-1 png a.png\n", "line 1: expected `font PATH` or a label number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +135,55 @@ TEST_F(MkpictureTest, RefusesWhatSetupCouldNotRead) {
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(dir_ / "X.15"));
+    }
+}
+
+TEST_F(MkpictureTest, ListAndExportRefuseWhatIsNotAPictureFile) {
+    write("notes.txt", "Some notes that are not a picture file at all.\n");
+    write("empty.15", "");
+    std::string inside(300, '\0');
+    inside[0] = 1;  // label 0: one tile at offset 0, inside the table
+    write("inside.15", inside);
+    std::string far(400, '\0');
+    far[0] = 1;  // label 0: one tile at 390, but non-empty bytes lie between table and tile
+    far[1] = static_cast<char>(390 & 0xFF);
+    far[2] = static_cast<char>(390 >> 8);
+    far[100] = 'x';
+    write("gap.15", far);
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"notes.txt", "is not a picture file: the label table ends at offset"},
+        {"empty.15", "is not a picture file: it is too short"},
+        {"inside.15", "is not a picture file: label 0's tiles would start at offset 0"},
+        {"gap.15", "is not a picture file: the label table ends at offset 3 but"},
+        {"folder", "is a folder; name a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test::CommandResult list = tool("list " + path(c.file));
+        EXPECT_EQ(list.code, 1);
+        EXPECT_NE(list.output.find(c.message), std::string::npos) << list.output;
+        EXPECT_EQ(list.output.find("label 0:"), std::string::npos) << list.output;
+        const test::CommandResult exported = tool("export " + path(c.file) + " " + path("out"));
+        EXPECT_EQ(exported.code, 1);
+        EXPECT_NE(exported.output.find(c.message), std::string::npos) << exported.output;
+        EXPECT_FALSE(fs::exists(dir_ / "out" / "label_0.png"));
+    }
+}
+
+TEST_F(MkpictureTest, VersionAndHelpAnswerWithoutASubcommand) {
+    const test::CommandResult version = tool("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output.rfind("mkpicture ", 0), 0u) << version.output;
+    const test::CommandResult help = tool("--help");
+    EXPECT_EQ(help.code, 0);
+    // A person making their own picture file learns which labels setup draws.
+    for (const char* label : {"0 ", "10, 20, 30", "21, 22, 23, 24", "100, 101"}) {
+        EXPECT_NE(help.output.find(label), std::string::npos) << label;
     }
 }
 

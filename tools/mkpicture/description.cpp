@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "picture_format.h"
 #include "tool_error.h"
 
 namespace mkpicture {
@@ -10,6 +11,9 @@ namespace mkpicture {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
+
+// The highest label whose table entry lies within the bytes that setup reads.
+constexpr int kHighestLabel = setup::picture::kFileBytes / setup::picture::kEntryBytes - 1;
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(kBlanks);
@@ -71,9 +75,17 @@ std::vector<LabelSource> parse_description(std::string_view text,
         label.line = line_number;
         const auto [ptr, ec] =
             std::from_chars(first.data(), first.data() + first.size(), label.number);
-        if (ec != std::errc{} || ptr != first.data() + first.size() || label.number < 0) {
+        const bool digits =
+            ptr == first.data() + first.size() && !first.empty() && first.front() != '-';
+        if (!digits || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
             throw fail("expected `font PATH` or a label number, found '" + std::string(first) +
                        "'");
+        }
+        if (ec == std::errc::result_out_of_range || label.number > kHighestLabel) {
+            throw fail("label " + std::string(first) +
+                       " is too high: its table entry would lie past the 8000 bytes that setup "
+                       "reads (labels 0-" +
+                       std::to_string(kHighestLabel) + ")");
         }
         const std::string_view kind = next_word(rest);
         if (kind == "text") {

@@ -37,23 +37,42 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kFormatHelp =
     R"(Description format (one statement a line; # starts a comment line):
-  font PATH         console font (PSF 1/2, .psf or .psf.gz, at most 15 rows, with a Unicode
-                    table) for the text labels that follow, e.g.
-                    /usr/share/consolefonts/lat1u-14.psf.gz
-  N text "TEXT"     label N is TEXT (UTF-8; \" and \\ inside) in the current font
-  N png PATH        label N is a PNG image at most 15 pixels high; light opaque pixels are ink
-N is the label number (0-2665); relative paths start at the description's folder. Labels are cut
-into 16x15 tiles; the file (label table, then tiles) must fit in 8000 bytes, 255 tiles a label.)";
+  font PATH       console font (PSF 1/2, .psf or .psf.gz, at most 15 rows, with a
+                  Unicode table) for the text labels that follow, for example
+                  /usr/share/consolefonts/lat1u-14.psf.gz
+  N text "TEXT"   label N is TEXT (UTF-8; \" and \\ inside) in the current font
+  N png PATH      label N is a PNG image at most 15 pixels high; light opaque
+                  pixels are ink
+N is the label number (0-2665); relative paths start at the description's
+folder. Labels are cut into 16x15 tiles; the file (label table, then tiles)
+must fit in 8000 bytes, 255 tiles a label.
+
+The labels setup draws:
+  0               the title
+  10, 20, 30      the names of rows 1, 2 and 3
+  11, 12          row 1's two choices (80 pixels apart)
+  21, 22, 23, 24  row 2's four choices (32 pixels apart: keep them short)
+  31, 32          row 3's two choices (80 pixels apart)
+  100, 101        the two last rows (save and leave; leave without saving))";
 
 std::string read_text(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        throw ToolError(file.string() + " is a folder; name a file");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ToolError("cannot read " + file.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint8_t> read_bytes(const fs::path& file) {
+// A picture file's bytes; refuses what is not a picture file.
+std::vector<uint8_t> read_picture(const fs::path& file) {
     const std::string text = read_text(file);
-    return {text.begin(), text.end()};
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    if (const auto why = picture_problem(bytes, list_labels(bytes))) {
+        throw ToolError(file.string() + " is not a picture file: " + *why);
+    }
+    return bytes;
 }
 
 Bitmap label_image(const LabelSource& source) {
@@ -79,7 +98,7 @@ void build(const fs::path& description, const fs::path& output) {
 }
 
 void list(const fs::path& picture) {
-    const auto bytes = read_bytes(picture);
+    const auto bytes = read_picture(picture);
     for (const auto& e : list_labels(bytes)) {
         std::printf("label %d: %d tile%s at offset %u, %d pixels wide%s\n", e.number, e.tile_count,
                     e.tile_count == 1 ? "" : "s", e.first_tile, 16 * e.tile_count,
@@ -88,7 +107,7 @@ void list(const fs::path& picture) {
 }
 
 void export_labels(const fs::path& picture, const fs::path& folder) {
-    const auto bytes = read_bytes(picture);
+    const auto bytes = read_picture(picture);
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (const auto& e : list_labels(bytes)) {
@@ -112,6 +131,7 @@ int main(int argc, char** argv) {
         "mkpicture"};
     app.footer(kFormatHelp);
     app.require_subcommand(1);
+    app.set_version_flag("--version", "mkpicture " PC_VERSION);
     fs::path description, output, picture, folder;
     auto* build_cmd = app.add_subcommand("build", "make a picture file from a description");
     build_cmd->add_option("description", description, "the description file")->required();
@@ -126,6 +146,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "mkpicture " PC_VERSION "\n";
+        return 0;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
             std::cout << app.help();  // help asked of a subcommand
@@ -139,6 +162,9 @@ int main(int argc, char** argv) {
         if (*list_cmd) list(picture);
         if (*export_cmd) export_labels(picture, folder);
     } catch (const ToolError& e) {
+        std::cerr << "mkpicture: " << e.what() << "\n";
+        return kExitRefused;
+    } catch (const std::exception& e) {  // a host failure the steps above did not foresee
         std::cerr << "mkpicture: " << e.what() << "\n";
         return kExitRefused;
     }

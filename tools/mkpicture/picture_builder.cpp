@@ -43,7 +43,7 @@ std::vector<uint8_t> build_picture(const std::vector<LabelImage>& labels) {
     }
     if (by_number.empty()) throw ToolError("the description names no labels");
     const size_t table_bytes =
-        static_cast<size_t>(by_number.rbegin()->first + 1) * fmt::kEntryBytes;
+        (static_cast<size_t>(by_number.rbegin()->first) + 1) * fmt::kEntryBytes;
     if (table_bytes > fmt::kFileBytes) {
         throw ToolError(
             "label " + std::to_string(by_number.rbegin()->first) +
