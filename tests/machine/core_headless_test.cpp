@@ -86,6 +86,38 @@ TEST(Headless, PressHoldsTheKeyFor80ms) {
     EXPECT_GE(m.now(), pc::from_ms(80) + HeadlessFrontend::kGrace);
 }
 
+TEST(Headless, WithoutAScriptTheStopSaysSoAndNamesTheOptionThatGivesOne) {
+    struct Case {
+        const char* name;
+        pc::Program program;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"key wait",
+         [](Machine& mm) {
+             pc::conio::bioskey(mm, 0);
+             return 0;
+         },
+         "waits for a key and no key script"},
+        {"busy",
+         [](Machine& mm) {
+             for (;;) mm.halt();
+             return 0;
+         },
+         "ran 10 seconds without a key script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        auto fe = frontend_for("");
+        m.attach(&fe);
+        const Outcome r = run_program(m, c.program);
+        EXPECT_EQ(r.code, 124);
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("--keys"), std::string::npos) << r.reason;
+    }
+}
+
 TEST(Headless, SnapShowsTheScreenAfterTheKeysWereTaken) {
     const auto dir =
         std::filesystem::temp_directory_path() /

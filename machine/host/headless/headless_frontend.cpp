@@ -106,11 +106,19 @@ void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
 
     if (script_done()) {
         if (!ended_at_) ended_at_ = now_;
+        // A run without a script is told how to give one, not that a script ended.
+        const bool no_script = script_.lines.empty();
         if (kind == WaitKind::key && !bios::key_available(m) && m.keyboard_controller().idle()) {
-            throw MachineStop{124, "the key script ended while the program waits for a key"};
+            throw MachineStop{124, no_script ? "the program waits for a key and no key script "
+                                               "gives one; name a script with --keys FILE"
+                                             : "the key script ended while the program waits "
+                                               "for a key"};
         }
         if (now_ >= *ended_at_ + kGrace) {
-            throw MachineStop{124, "the program ran 10 seconds past the end of the key script"};
+            throw MachineStop{124, no_script ? "the program ran 10 seconds without a key script "
+                                               "and did not end; name one with --keys FILE"
+                                             : "the program ran 10 seconds past the end of the "
+                                               "key script"};
         }
         deadline = std::min(deadline, *ended_at_ + kGrace);
     }
