@@ -13,6 +13,7 @@
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "launcher/frontends.h"
+#include "launcher/help_text.h"
 #include "launcher/mount_option.h"
 #include "launcher/window_module.h"
 
@@ -60,6 +61,7 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     Options opt;
     CLI::App app{info.description, info.name};
     app.set_version_flag("--version", std::string(info.name) + " " + PC_VERSION);
+    app.footer(launcher_help_footer());
     app.add_option("--mount", opt.mounts,
                    "X=PATH[,PATH...]: drive X is the host directory PATH; several paths make a "
                    "set of disks (the first inserted; Ctrl+F4 or the script's swap inserts the "
@@ -81,7 +83,7 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        std::cout << wrap_help(app.help(), help_width());
         return 0;
     } catch (const CLI::CallForVersion&) {
         std::cout << info.name << " " << PC_VERSION << "\n";

@@ -1,0 +1,107 @@
+#include "launcher/help_text.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc::host {
+
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kNarrowest = 40;
+
+// Where a continued line starts: the text column of an option or key list, else the indent.
+size_t continuation_indent(std::string_view line, size_t width) {
+    const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    const size_t gap = line.find("  ", indent);
+    if (gap != std::string_view::npos) {
+        const size_t column = line.find_first_not_of(' ', gap);
+        // A text column past half the width would leave too little room beside it.
+        if (column != std::string_view::npos && column <= width / 2) return column;
+    }
+    return std::min(indent, width / 2);
+}
+
+void wrap_line(std::string_view line, size_t width, std::string& out) {
+    if (line.size() <= width) {
+        out.append(line);
+        out.push_back('\n');
+        return;
+    }
+    const size_t hang = continuation_indent(line, width);
+    size_t start = 0;
+    bool first = true;
+    while (start < line.size()) {
+        const size_t lead = first ? 0 : hang;
+        const size_t room = width - lead;
+        std::string_view rest = line.substr(start);
+        if (!first) rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        if (rest.empty()) break;
+        size_t take = rest.size();
+        if (take > room) {
+            // Break at the last blank that fits; a word longer than the room is cut.
+            const size_t blank = rest.substr(0, room + 1).find_last_of(' ');
+            take = blank != std::string_view::npos && blank > (first ? hang : 0) ? blank : room;
+        }
+        out.append(lead, ' ');
+        std::string_view piece = rest.substr(0, take);
+        piece.remove_suffix(piece.size() - (piece.find_last_not_of(' ') + 1));
+        out.append(piece);
+        out.push_back('\n');
+        start = static_cast<size_t>(rest.data() - line.data()) + take;
+        first = false;
+    }
+}
+
+}  // namespace
+
+std::string launcher_help_footer() {
+    return "Host keys (they go to the machine, not to the program):\n"
+           "  Ctrl+F4        insert the next disk of the first drive with a disk set\n"
+           "  Ctrl+] n       the same, for terminals that cannot send Ctrl+F4\n"
+           "  Ctrl+] q       power the machine off and quit at once (exit code 130)\n"
+           "  Ctrl+] Ctrl+]  send one Ctrl+] to the program\n"
+           "To quit, leave the program the way it offers, or power the machine off with Ctrl+] "
+           "then q (in a window, closing the window does the same).\n"
+           "\n"
+           "Exit codes: the program's own; 2 for bad options or mounts; 124 when a key script "
+           "has ended and the program waits for a key or runs 10 virtual seconds more; 130 when "
+           "the machine is powered off from the host.\n"
+           "\n"
+           "Key scripts (--keys FILE), one command a line: type \"TEXT\", press KEY, hold KEY "
+           "DURATION, down KEY, up KEY, wait DURATION, swap X, snap FILE. The manual page "
+           "describes them.\n";
+}
+
+int help_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0) {
+        return std::max<int>(size.ws_col, kNarrowest);
+    }
+    if (const char* columns = std::getenv("COLUMNS")) {
+        int value = 0;
+        const char* end = columns + std::strlen(columns);
+        const auto [ptr, ec] = std::from_chars(columns, end, value);
+        if (ec == std::errc{} && ptr == end && value > 0) return std::max(value, kNarrowest);
+    }
+    return kDefaultWidth;
+}
+
+std::string wrap_help(std::string_view text, int width) {
+    const size_t columns = static_cast<size_t>(std::max(width, kNarrowest));
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        wrap_line(text.substr(0, end), columns, out);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    return out;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,95 @@
+// --help: wrapped to the terminal's width without losing or reordering a word, and naming the
+// host keys and how to quit.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/help_text.h"
+#include "launcher/launcher.h"
+
+namespace {
+
+using pc::host::wrap_help;
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+TEST(HelpWrap, BreaksBetweenWordsAndHangsUnderTheTextColumn) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        const char* wrapped;
+    };
+    const std::string long_word(45, 'x');
+    const Case cases[] = {
+        {"fits", "  --drive X   the drive\n", 40, "  --drive X   the drive\n"},
+        {"option text hangs under its column",
+         "  --mount X   one two three four five six seven eight nine\n", 40,
+         "  --mount X   one two three four five\n"
+         "              six seven eight nine\n"},
+        {"paragraph keeps its indent",
+         " To quit, leave the program the way it offers, or power it off\n", 40,
+         " To quit, leave the program the way it\n"
+         " offers, or power it off\n"},
+        {"a word longer than the line is cut", long_word.c_str(), 40,
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\nxxxxx\n"},
+        {"blank lines stay", "a\n\nb\n", 40, "a\n\nb\n"},
+        {"narrower than 40 is taken as 40", "one two three four five six seven eight nine ten\n",
+         10, "one two three four five six seven eight\nnine ten\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wrap_help(c.text, c.width), c.wrapped);
+    }
+}
+
+// The launcher's own --help, printed for a width given by $COLUMNS (standard output is not a
+// terminal here).
+std::string launcher_help(const char* columns) {
+    const char* saved = std::getenv("COLUMNS");
+    const std::string restore = saved ? saved : "";
+    ::setenv("COLUMNS", columns, 1);
+    std::string arg0 = "prog", arg1 = "--help";
+    char* argv[] = {arg0.data(), arg1.data()};
+    std::ostringstream captured;
+    auto* old = std::cout.rdbuf(captured.rdbuf());
+    const int code =
+        pc::host::launch(2, argv, {"prog", "a test program", [](pc::Machine&) { return 0; }});
+    std::cout.rdbuf(old);
+    if (saved) {
+        ::setenv("COLUMNS", restore.c_str(), 1);
+    } else {
+        ::unsetenv("COLUMNS");
+    }
+    EXPECT_EQ(code, 0);
+    return captured.str();
+}
+
+TEST(HelpWrap, LauncherHelpFitsEachWidthAndKeepsEveryWord) {
+    const std::string unwrapped = launcher_help("1000");
+    for (const char* needed : {"Ctrl+F4", "Ctrl+] q", "To quit", "Exit codes", "--keys FILE"}) {
+        EXPECT_NE(unwrapped.find(needed), std::string::npos) << needed;
+    }
+    for (const char* columns : {"40", "57", "80", "132"}) {
+        SCOPED_TRACE(columns);
+        const std::string help = launcher_help(columns);
+        const size_t width = std::stoul(columns);
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            // CLI11 sets an option's name and type on a line of its own when they are long.
+            if (line.find(":{terminal,window,headless}") != std::string::npos) continue;
+            EXPECT_LE(line.size(), width) << line;
+        }
+        EXPECT_EQ(words(help), words(unwrapped));
+    }
+}
+
+}  // namespace
