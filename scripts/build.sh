@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds a build tree.
+# Configures and builds a build tree, showing its progress; the whole log goes to build.log.
 #   scripts/build.sh            build/          sanitizers on: the tree the tests run in
 #   scripts/build.sh release    build-release/  optimised, for people using the programs
 set -euo pipefail
@@ -7,16 +7,45 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "release" ]; then
   build="$root/build-release"
   flags=(-DCMAKE_BUILD_TYPE=Release -DPC_SANITIZE=OFF -DPC_BUILD_TESTS=OFF)
+  first="about 5 minutes"
 else
   build="$root/build"
   flags=(-DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON)
+  first="about 10 minutes"
 fi
 # ccache hits across clones of the repository in other folders, too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
+  echo "Building in $build: a first build takes $first on two cores; later ones take seconds."
+  mkdir -p "$build"
+  if ! cmake -S "$root" -B "$build" "${flags[@]}" >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log" >&2
+    echo "configuring failed; the whole log is $build/configure.log" >&2
+    exit 1
+  fi
 fi
-if ! cmake --build "$build" -j"$(nproc)" -- --no-print-directory >"$build/build.log" 2>&1; then
+
+# CMake's progress lines ("[ 42%] Building ...") become one line that updates on a terminal, and
+# a line at every tenth on anything else (CI logs); the log keeps every line.
+show_progress() {
+  awk -v tty="$1" '
+    match($0, /^\[ *[0-9]+%\]/) {
+      pct = substr($0, RSTART + 1, RLENGTH - 3) + 0
+      if (pct < top) next  # targets built side by side report out of order
+      top = pct
+      if (tty) { printf "\r  building: %3d%%", pct; fflush() }
+      else if (pct >= shown + 10 || (pct == 100 && shown < 100)) {
+        shown = pct; printf "  building: %3d%%\n", pct; fflush()
+      }
+    }
+    END { if (tty) printf "\r  building: done \n" }'
+}
+tty=0
+[ -t 1 ] && tty=1
+status=0
+cmake --build "$build" -j"$(nproc)" -- --no-print-directory 2>&1 | tee "$build/build.log" |
+  show_progress "$tty" || status=$?  # pipefail: the build's own status counts
+if [ "$status" -ne 0 ]; then
   grep -E "error|Error" "$build/build.log" | head -40 >&2
   echo "build failed; the whole log is $build/build.log" >&2
   exit 1

@@ -6,4 +6,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 cd "$root/build"
+echo "Running the tests (a few minutes; each area's result is shown as it ends)."
 ctest --output-on-failure -j"$(nproc)" --timeout 600
