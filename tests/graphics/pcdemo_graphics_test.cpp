@@ -165,6 +165,17 @@ TEST_F(PcdemoGraphics, HeldKeysLightTheirCellsAndTheTimerCounts) {
     EXPECT_NE(cell_colour(released, kEscCode), Layout::kKeyDown);
 }
 
+TEST_F(PcdemoGraphics, TheCornerSaysThatEscGoesBack) {
+    const std::string idle = slurp(dir_ / "idle.bin");
+    ASSERT_EQ(idle.size(), 4 * kPlaneBytes);
+    // The first letter, E, in 4x4 dots: its top row is whole, its middle row has two dots.
+    const int x = Layout::kHintX, y = Layout::kHintY;
+    EXPECT_EQ(plane_pixel(idle, x + 1, y + 1), Layout::kCounter);
+    EXPECT_EQ(plane_pixel(idle, x + 9, y + 1), Layout::kCounter);
+    EXPECT_EQ(plane_pixel(idle, x + 5, y + 9), Layout::kCounter);
+    EXPECT_EQ(plane_pixel(idle, x + 9, y + 9), Layout::kBackground);
+}
+
 TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
     const std::string state = slurp(dir_ / "state.json");
     EXPECT_NE(state.find("\"video_mode\": \"03h\""), std::string::npos) << state;

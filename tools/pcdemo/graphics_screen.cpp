@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "own_handlers.h"
 #include "planar_painter.h"
@@ -15,7 +16,8 @@ using L = GraphicsLayout;
 constexpr uint8_t kGraphicsMode = 0x10, kTextMode = 0x03;
 
 // Digits 0-9 as 3x5 dots, a row of three bits (leftmost in bit 2) per line.
-constexpr std::array<std::array<uint8_t, 5>, 10> kDigits = {{
+using DotGlyph = std::array<uint8_t, 5>;
+constexpr std::array<DotGlyph, 10> kDigits = {{
     {7, 5, 5, 5, 7},
     {2, 6, 2, 2, 7},
     {7, 1, 7, 4, 7},
@@ -27,6 +29,28 @@ constexpr std::array<std::array<uint8_t, 5>, 10> kDigits = {{
     {7, 5, 7, 5, 7},
     {7, 5, 7, 1, 7},
 }};
+
+// The letters of the hint in the top right corner, which says how to leave the screen.
+constexpr std::string_view kHint = "ESC BACK";
+constexpr DotGlyph letter_glyph(char c) {
+    switch (c) {
+        case 'A':
+            return {2, 5, 7, 5, 5};
+        case 'B':
+            return {6, 5, 6, 5, 6};
+        case 'C':
+            return {7, 4, 4, 4, 7};
+        case 'E':
+            return {7, 4, 6, 4, 7};
+        case 'K':
+            return {5, 5, 6, 5, 5};
+        case 'S':
+            return {7, 4, 7, 1, 7};
+        default:
+            return {0, 0, 0, 0, 0};
+    }
+}
+
 constexpr int kDot = 4;                  // a dot of a digit is 4x4 pixels
 constexpr int kDigitAdvance = 4 * kDot;  // three dots and a gap: two bytes
 constexpr int kCounterDigits = 6;
@@ -46,15 +70,25 @@ void draw_key_cell(PlanarPainter& painter, int code, bool down) {
                  down ? L::kKeyDown : L::kKeyUp);
 }
 
-void draw_digit(PlanarPainter& painter, int x, int y, int digit) {
+void draw_dots(PlanarPainter& painter, int x, int y, const DotGlyph& rows) {
     painter.fill(x, y, 3 * kDot, 5 * kDot, L::kBackground);
-    const auto& rows = kDigits[static_cast<size_t>(digit)];
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 3; ++col) {
             if ((rows[static_cast<size_t>(row)] >> (2 - col)) & 1) {
                 painter.fill(x + col * kDot, y + row * kDot, kDot, kDot, L::kCounter);
             }
         }
+    }
+}
+
+void draw_digit(PlanarPainter& painter, int x, int y, int digit) {
+    draw_dots(painter, x, y, kDigits[static_cast<size_t>(digit)]);
+}
+
+void draw_hint(PlanarPainter& painter) {
+    for (size_t i = 0; i < kHint.size(); ++i) {
+        draw_dots(painter, L::kHintX + static_cast<int>(i) * kDigitAdvance, L::kHintY,
+                  letter_glyph(kHint[i]));
     }
 }
 
@@ -87,6 +121,7 @@ void run_graphics_screen(pc::Machine& m) {
             for (int code = 0; code < L::kGridColumns * L::kGridRows; ++code) {
                 draw_key_cell(painter, code, false);
             }
+            draw_hint(painter);
         }
         // Between frames the program sleeps until an interrupt; only what changed is drawn.
         while (!keys.escape_pressed) {

@@ -1,6 +1,6 @@
 // pcdemo's graphics screen: EGA mode 10h with its own keyboard and timer handlers. A cell per
-// scan code lights up while its key is down, and a counter shows the timer ticks; Esc puts the
-// handlers back and returns to text mode 03h.
+// scan code lights up while its key is down, a counter shows the timer ticks, and a hint in the
+// corner says that Esc goes back: it puts the handlers back and returns to text mode 03h.
 #pragma once
 
 #include "core/machine.h"
@@ -15,6 +15,8 @@ struct GraphicsLayout {
     static constexpr int kCellInset = 2;  // the lit rectangle leaves a gap around it
     static constexpr uint8_t kBackground = 0, kKeyUp = 8, kKeyDown = 10;  // dark grey, green
     static constexpr uint8_t kCounter = 15, kBar = 14;                    // white, yellow
+    // "ESC BACK" in the counter's dots and colour, in the top right corner.
+    static constexpr int kHintX = 512, kHintY = 8;
 
     // The centre of the rectangle of scan code `code`.
     static constexpr int cell_centre_x(int code) {

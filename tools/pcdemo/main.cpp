@@ -72,7 +72,9 @@ void draw_text_screen(Machine& m, const KeyLog& log) {
         line.resize(60, ' ');
         put_text(m, 4, 22 + i, line, i == 0 ? static_cast<uint8_t>(0x0E) : kLabel);
     }
-    put_text(m, 2, 25, "G: graphics screen (EGA 640x350, own keyboard and timer handlers)", kLabel);
+    put_text(m, 2, 25,
+             "G: graphics screen (EGA 640x350, own keyboard and timer handlers); Esc returns",
+             kLabel);
     conio::set_cursor_shape(m, 0x20, 0);  // hidden
 }
 
