@@ -89,7 +89,8 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
         std::cout << info.name << " " << PC_VERSION << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        return usage_error(info, e.what());
+        return usage_error(info,
+                           std::string(e.what()) + " (" + info.name + " --help lists the options)");
     }
 
     Display display = info.default_display;
@@ -104,7 +105,9 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     KeyScript script;
     if (!opt.keys.empty()) {
         if (display != Display::headless) {
-            return usage_error(info, "--keys plays a script on the headless display only");
+            return usage_error(info,
+                               "--keys plays a script on the headless display only: leave out "
+                               "--display, or use --display headless");
         }
         std::string text;
         if (const auto error = read_script_text(opt.keys, text)) return usage_error(info, *error);
@@ -126,16 +129,22 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
         if (auto* err = std::get_if<std::string>(&parsed)) return usage_error(info, *err);
         const auto& request = std::get<MountRequest>(parsed);
         if (const auto error = machine.dos().mount(request.drive, request.disks)) {
-            return usage_error(info, "--mount " + text + ": " + error->message);
+            return usage_error(info, "--mount " + text + ": " + error->message +
+                                         "; name a directory or a floppy disk image");
         }
         if (request.drive == 'C') have_c = true;
     }
     if (!have_c) {
         std::error_code ec;
         const auto cwd = std::filesystem::current_path(ec);
-        if (ec) return usage_error(info, "cannot find the current directory for drive C");
+        if (ec) {
+            return usage_error(info,
+                               "cannot find the current directory for drive C; name one "
+                               "with --mount C=PATH");
+        }
         if (const auto error = machine.dos().mount('C', {cwd})) {
-            return usage_error(info, "drive C: " + error->message);
+            return usage_error(info, "drive C (the current directory): " + error->message +
+                                         "; name another with --mount C=PATH");
         }
     }
     char start_drive = 'C';
@@ -149,11 +158,14 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
         std::string d = opt.drive;
         if (d.size() == 2 && d[1] == ':') d.resize(1);
         if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-            return usage_error(info, "--drive " + opt.drive + ": expected a drive letter");
+            return usage_error(
+                info, "--drive " + opt.drive + ": expected a drive letter, as in --drive A");
         }
         start_drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
         if (!machine.dos().is_mounted(start_drive)) {
-            return usage_error(info, "--drive " + opt.drive + ": that drive is not mounted");
+            return usage_error(info, "--drive " + opt.drive +
+                                         ": that drive is not mounted; mount it with --mount " +
+                                         std::string(1, start_drive) + "=PATH");
         }
     }
     machine.dos().setdisk(start_drive - 'A');

@@ -47,7 +47,8 @@ std::unique_ptr<HostFrontend> open_window_frontend(Machine& m, const std::string
         entry(m, title, error, frontend);
         return frontend;
     }
-    error = "cannot open a window: the window module " PC_WINDOW_MODULE " is missing (" + why + ")";
+    error = "cannot open a window: the window module " PC_WINDOW_MODULE " is missing (" + why +
+            "); use --display terminal or headless";
     return nullptr;
 }
 

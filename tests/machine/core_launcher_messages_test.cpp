@@ -1,8 +1,10 @@
-// --help: wrapped to the terminal's width without losing or reordering a word, and naming the
-// host keys and how to quit.
+// What the launcher tells a person: --help wrapped to the terminal's width without losing or
+// reordering a word, naming the host keys and how to quit; and refusals that name a way that
+// works.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,39 @@ TEST(HelpWrap, LauncherHelpFitsEachWidthAndKeepsEveryWord) {
             EXPECT_LE(line.size(), width) << line;
         }
         EXPECT_EQ(words(help), words(unwrapped));
+    }
+}
+
+TEST(LauncherRefusals, EachNamesAWayThatWorks) {
+    const std::string c = std::filesystem::temp_directory_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* way;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "prog --help lists the options"},
+        {{"--memory", "9999"}, "prog --help lists the options"},
+        {{"--display", "terminal", "--keys", "k.txt"}, "or use --display headless"},
+        {{"--mount", "C=/no/such/folder"}, "name a directory or a floppy disk image"},
+        {{"--mount", c}, "as in --mount C=/some/folder"},
+        {{"--mount", "CD=" + c}, "as in C=PATH"},
+        {{"--mount", "A=" + c + ","}, "name a directory or disk image after each comma"},
+        {{"--mount", "C=" + c, "--drive", "12"}, "as in --drive A"},
+        {{"--mount", "C=" + c, "--drive", "q:"}, "mount it with --mount Q=PATH"},
+    };
+    for (const auto& test_case : cases) {
+        std::vector<std::string> args = test_case.args;
+        SCOPED_TRACE(args.front() + " " + args.back());
+        args.insert(args.begin(), "prog");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const int code =
+            pc::host::launch(static_cast<int>(argv.size()), argv.data(),
+                             {"prog", "a test program", [](pc::Machine&) { return 0; }});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, pc::host::kExitBadUsage);
+        EXPECT_NE(said.find(test_case.way), std::string::npos) << said;
     }
 }
 
