@@ -17,9 +17,6 @@
 #include "launcher/mount_option.h"
 #include "launcher/window_module.h"
 
-#ifndef PC_VERSION
-#define PC_VERSION "1.0.0"
-#endif
 
 namespace pc::host {
 
