@@ -17,7 +17,6 @@
 #include "launcher/mount_option.h"
 #include "launcher/window_module.h"
 
-
 namespace pc::host {
 
 namespace {
