@@ -38,7 +38,7 @@ show_progress() {
         shown = pct; printf "  building: %3d%%\n", pct; fflush()
       }
     }
-    END { if (tty) printf "\r  building: done \n" }'
+    END { if (tty) printf "\n" }'
 }
 tty=0
 [ -t 1 ] && tty=1
