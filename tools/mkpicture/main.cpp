@@ -37,9 +37,9 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kFormatHelp =
     R"(Description format (one statement a line; # starts a comment line):
-  font PATH       console font (PSF 1/2, .psf or .psf.gz, at most 15 rows, with a
-                  Unicode table) for the text labels that follow, for example
-                  /usr/share/consolefonts/lat1u-14.psf.gz
+  font PATH       console font (PSF 1/2, .psf or .psf.gz, at most 15 rows,
+                  with a Unicode table) for the text labels that follow, for
+                  example /usr/share/consolefonts/lat1u-14.psf.gz
   N text "TEXT"   label N is TEXT (UTF-8; \" and \\ inside) in the current font
   N png PATH      label N is a PNG image at most 15 pixels high; light opaque
                   pixels are ink
@@ -126,7 +126,7 @@ void export_labels(const fs::path& picture, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "Makes setup's picture file SETUP.15 from a description, lists its labels and "
+        "Makes setup's picture file SETUP.15 from a description, lists its labels and\n"
         "exports them as PNG images.",
         "mkpicture"};
     app.footer(kFormatHelp);
