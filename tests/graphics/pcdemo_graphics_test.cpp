@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
+#include "window/picture_scaler.h"
 
 namespace pc::test {
 namespace {
@@ -185,26 +188,41 @@ TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
     EXPECT_NE(back.find("G: graphics screen"), std::string::npos) << back;
 }
 
-// The share of the expected picture's pixels in rows [top, bottom) that the window shows: each
-// sampled at the centre of the area it is scaled to in the window's 4:3 view.
+// The share of the window's pixels showing rows [top, bottom) of the expected picture that
+// are what the window's own scaler makes of that picture at the window's size.
 double shown_share(const Capture& screen, const WindowGeometry& window, const Capture& expected,
                    int top, int bottom) {
     const host::ViewRect view = host::letterbox_4_3(window.width, window.height);
+    host::Image picture{
+        static_cast<size_t>(expected.width), static_cast<size_t>(expected.height), {}};
+    for (const Pixel& p : expected.pixels) picture.pixels.push_back(Rgb{p.r, p.g, p.b});
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> scaled(
+        SDL_CreateRGBSurfaceWithFormat(0, window.width, window.height, 32, SDL_PIXELFORMAT_RGB888),
+        SDL_FreeSurface);
+    if (!scaled) return 0.0;
+    host::PictureScaler scaler;
+    const host::RowBand band =
+        host::view_rows({static_cast<size_t>(top), static_cast<size_t>(bottom)}, picture.height,
+                        static_cast<size_t>(view.h));
+    scaler.paint(picture, {0, picture.height}, *scaled, view);
     size_t same = 0, total = 0;
-    for (int y = top; y < bottom; ++y) {
-        const int wy = window.y + view.y + (2 * y + 1) * view.h / (2 * expected.height);
-        for (int x = 0; x < expected.width; ++x) {
-            const int wx = window.x + view.x + (2 * x + 1) * view.w / (2 * expected.width);
+    for (size_t vy = band.top; vy < band.bottom; ++vy) {
+        const int y = view.y + static_cast<int>(vy);
+        for (int x = view.x; x < view.x + view.w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value,
+                        static_cast<const uint8_t*>(scaled->pixels) + y * scaled->pitch + x * 4, 4);
+            Pixel want;
+            SDL_GetRGB(value, scaled->format, &want.r, &want.g, &want.b);
+            const int sx = window.x + x, sy = window.y + y;
             ++total;
-            if (wx < screen.width && wy < screen.height && screen.at(wx, wy) == expected.at(x, y)) {
-                ++same;
-            }
+            if (sx < screen.width && sy < screen.height && screen.at(sx, sy) == want) ++same;
         }
     }
     return total ? static_cast<double>(same) / static_cast<double>(total) : 0.0;
 }
 
-constexpr double kSameShare = 0.99;  // room for rounding where a scaled pixel's edge falls
+constexpr double kSameShare = 0.999;  // every pixel, but for a stray one of a frame in change
 constexpr auto kStepTimeout = 10s;
 
 TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
