@@ -271,7 +271,7 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     EXPECT_TRUE(shows(*text, 0, text->height)) << "text screen: " << share << " " << error;
 
     // Keys typed into the window reach pcdemo as scan codes from X.
-    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo$' windowfocus"));
+    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
     ASSERT_TRUE(x->run("xdotool key g"));
     EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "graphics screen: " << share;
     ASSERT_TRUE(x->run("xdotool keydown Up"));
@@ -286,6 +286,39 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// A window run on a host without sound says nothing on standard error: the sound device is
+// not even asked for until a tone plays.
+TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
+    for (const char* tool : {"xwininfo", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string error;
+    const auto x = XDisplay::start(error);
+    if (!x) GTEST_SKIP() << error;
+    const fs::path log = dir_ / "quiet.log";
+    Child program;
+    std::optional<WindowGeometry> window;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        program.end();
+        // Any sound device SDL may find is beside the point: its back-ends are left to look.
+        program = x->spawn({pcdemo_path(), "--display", "window"},
+                           {.environment = {"LSAN_OPTIONS=detect_leaks=0"}, .output = log});
+        ASSERT_GT(program.pid(), 0);
+        poll_until(
+            [&] {
+                window = x->find_window("pcdemo");
+                return window || !program.running();
+            },
+            kStepTimeout);
+    }
+    ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << slurp(log);
+    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
+    ASSERT_TRUE(x->run("xdotool key Escape"));
+    const auto status = program.wait_exit(kStepTimeout);
+    ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
+    EXPECT_EQ(slurp(log), "pcdemo ended.\r\n");
 }
 
 }  // namespace
