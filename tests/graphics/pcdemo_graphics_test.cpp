@@ -289,7 +289,7 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
 }
 
 // A window run on a host without sound says nothing on standard error: the sound device is
-// not even asked for until a tone plays.
+// not even asked for until a tone plays. Its title says what runs.
 TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
     for (const char* tool : {"xwininfo", "xdotool"}) {
         if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -314,6 +314,9 @@ TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
             kStepTimeout);
     }
     ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << slurp(log);
+    // The title names the program and the folder that is drive C.
+    const std::string folder = fs::current_path().filename().string();
+    EXPECT_TRUE(x->run("xdotool search --name '^pcdemo - C: " + folder + "$'")) << folder;
     ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
     ASSERT_TRUE(x->run("xdotool key Escape"));
     const auto status = program.wait_exit(kStepTimeout);
