@@ -26,6 +26,7 @@ AreaTaps::AreaTaps(size_t size, size_t view) : size_(size) {
             std::max_element(taps_.begin() + static_cast<ptrdiff_t>(first_tap), taps_.end(),
                              [](const Tap& a, const Tap& b) { return a.share < b.share; });
         largest->share += kWhole - given;
+        if (taps_.size() - first_tap > 2) pairs_ = false;
         starts_.push_back(static_cast<uint32_t>(taps_.size()));
     }
 }
@@ -40,6 +41,25 @@ RowBand view_rows(RowBand rows, size_t height, size_t view_height) {
     return RowBand{first, std::min(last, view_height)};
 }
 
+namespace {
+
+uint32_t pack(const SDL_PixelFormat& format, uint32_t r, uint32_t g, uint32_t b) {
+    return r << format.Rshift | g << format.Gshift | b << format.Bshift | format.Amask;
+}
+
+uint32_t rounded(uint32_t sum) {
+    return (sum + AreaTaps::kWhole / 2) / AreaTaps::kWhole;
+}
+
+bool same_taps(const AreaTaps::Tap* a, const AreaTaps::Tap* a_end, const AreaTaps::Tap* b,
+               const AreaTaps::Tap* b_end) {
+    return std::equal(a, a_end, b, b_end, [](const AreaTaps::Tap& x, const AreaTaps::Tap& y) {
+        return x.source == y.source && x.share == y.share;
+    });
+}
+
+}  // namespace
+
 RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& target,
                              const ViewRect& view) {
     if (view.w <= 0 || view.h <= 0 || image.width == 0 || image.height == 0 ||
@@ -51,7 +71,8 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
         columns_ = AreaTaps(image.width, width);
     if (rows_.size() != image.height || rows_.view() != height)
         rows_ = AreaTaps(image.height, height);
-    blended_.resize(image.width * 3);
+    blended_.resize(image.width);
+    mapped_.resize(image.width);
 
     const RowBand band = view_rows(rows, image.height, height);
     const SDL_PixelFormat& format = *target.format;
@@ -59,7 +80,6 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
     auto* const origin = static_cast<uint8_t*>(target.pixels) +
                          static_cast<size_t>(view.y) * pitch +
                          static_cast<size_t>(view.x) * sizeof(uint32_t);
-    constexpr uint64_t kBoth = uint64_t{AreaTaps::kWhole} * AreaTaps::kWhole;
     // A window row with the same picture rows and shares as the one above it is a copy.
     const AreaTaps::Tap* previous_taps = nullptr;
     const AreaTaps::Tap* previous_end = nullptr;
@@ -68,36 +88,64 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
         uint8_t* const out = origin + y * pitch;
         const AreaTaps::Tap* const row_taps = rows_.begin(y);
         const AreaTaps::Tap* const row_end = rows_.end(y);
-        if (previous != nullptr && std::equal(row_taps, row_end, previous_taps, previous_end,
-                                              [](const AreaTaps::Tap& a, const AreaTaps::Tap& b) {
-                                                  return a.source == b.source && a.share == b.share;
-                                              })) {
+        if (previous != nullptr && same_taps(row_taps, row_end, previous_taps, previous_end)) {
             std::memcpy(out, previous, width * sizeof(uint32_t));
             previous = out;
             continue;
         }
-        std::fill(blended_.begin(), blended_.end(), 0u);
-        for (const AreaTaps::Tap* t = row_taps; t != row_end; ++t) {
-            const Rgb* in = image.pixels.data() + t->source * image.width;
+        // The picture row this window row shows: one row, or several blended by their shares.
+        const Rgb* line = image.pixels.data() + row_taps->source * image.width;
+        if (row_end - row_taps > 1) {
             for (size_t x = 0; x < image.width; ++x) {
-                blended_[3 * x] += in[x].r * t->share;
-                blended_[3 * x + 1] += in[x].g * t->share;
-                blended_[3 * x + 2] += in[x].b * t->share;
+                uint32_t r = 0, g = 0, b = 0;
+                for (const AreaTaps::Tap* t = row_taps; t != row_end; ++t) {
+                    const Rgb& in = image.pixels[t->source * image.width + x];
+                    r += in.r * t->share;
+                    g += in.g * t->share;
+                    b += in.b * t->share;
+                }
+                blended_[x] =
+                    Rgb{static_cast<uint8_t>(rounded(r)), static_cast<uint8_t>(rounded(g)),
+                        static_cast<uint8_t>(rounded(b))};
             }
+            line = blended_.data();
         }
+        for (size_t x = 0; x < image.width; ++x)
+            mapped_[x] = pack(format, line[x].r, line[x].g, line[x].b);
         auto* const pixels = reinterpret_cast<uint32_t*>(out);
-        for (size_t x = 0; x < width; ++x) {
-            uint64_t r = 0, g = 0, b = 0;
-            for (const AreaTaps::Tap* t = columns_.begin(x); t != columns_.end(x); ++t) {
-                r += uint64_t{blended_[3 * t->source]} * t->share;
-                g += uint64_t{blended_[3 * t->source + 1]} * t->share;
-                b += uint64_t{blended_[3 * t->source + 2]} * t->share;
+        if (columns_.pairs()) {
+            for (size_t x = 0; x < width; ++x) {
+                const uint32_t p = columns_.first(x), share = columns_.first_share(x);
+                if (share == AreaTaps::kWhole) {
+                    pixels[x] = mapped_[p];  // within one picture pixel
+                    continue;
+                }
+                const Rgb& a = line[p];
+                const Rgb& b = line[p + 1];
+                const uint32_t rest = AreaTaps::kWhole - share;
+                pixels[x] =
+                    pack(format, rounded(a.r * share + b.r * rest),
+                         rounded(a.g * share + b.g * rest), rounded(a.b * share + b.b * rest));
             }
-            const auto channel = [](uint64_t sum) {
-                return static_cast<uint32_t>((sum + kBoth / 2) / kBoth);
-            };
-            pixels[x] = channel(r) << format.Rshift | channel(g) << format.Gshift |
-                        channel(b) << format.Bshift | format.Amask;
+            previous_taps = row_taps;
+            previous_end = row_end;
+            previous = out;
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            const AreaTaps::Tap* const first = columns_.begin(x);
+            const AreaTaps::Tap* const last = columns_.end(x);
+            if (last - first == 1) {
+                pixels[x] = mapped_[first->source];  // within one picture pixel
+                continue;
+            }
+            uint32_t r = 0, g = 0, b = 0;
+            for (const AreaTaps::Tap* t = first; t != last; ++t) {
+                r += line[t->source].r * t->share;
+                g += line[t->source].g * t->share;
+                b += line[t->source].b * t->share;
+            }
+            pixels[x] = pack(format, rounded(r), rounded(g), rounded(b));
         }
         previous_taps = row_taps;
         previous_end = row_end;

@@ -35,9 +35,16 @@ class AreaTaps {
     size_t view() const { return starts_.empty() ? 0 : starts_.size() - 1; }
     const Tap* begin(size_t at) const { return taps_.data() + starts_[at]; }
     const Tap* end(size_t at) const { return taps_.data() + starts_[at + 1]; }
+    // Every view pixel lies over at most two picture pixels (the view is at least as large):
+    // then view pixel i shows picture pixel first(i) with share first_share(i), and the one
+    // after it with the rest.
+    bool pairs() const { return pairs_; }
+    uint32_t first(size_t at) const { return taps_[starts_[at]].source; }
+    uint32_t first_share(size_t at) const { return taps_[starts_[at]].share; }
 
   private:
     size_t size_ = 0;
+    bool pairs_ = true;
     std::vector<Tap> taps_;
     std::vector<uint32_t> starts_;  // view pixel i has taps [starts_[i], starts_[i + 1])
 };
@@ -55,7 +62,8 @@ class PictureScaler {
   private:
     // Kept from frame to frame: only a new window size or picture size remakes them.
     AreaTaps columns_, rows_;
-    std::vector<uint32_t> blended_;  // one view row's picture columns, rows blended, r g b
+    std::vector<Rgb> blended_;      // a view row's picture rows blended, where it has several
+    std::vector<uint32_t> mapped_;  // the picture row a view row shows, in the target's format
 };
 
 }  // namespace pc::host
