@@ -318,6 +318,7 @@ class TerminalFrontend final : public HostFrontend {
             return;
         }
         show_notice("No further disk to insert: no drive has a set of disks");
+        if (LINES <= kScreenRows) beep();  // no status line to say it on
     }
 
     struct DriveName {
