@@ -83,7 +83,7 @@ void demo_column_menu() {
     // Three columns of six rows, and a last column for the scroll bar.
     const Entries entries = planets();
     // Hints go on the status row before a window opens, so that a window put back shows them.
-    show_status("Arrows move over the grid and wrap; a letter chooses its entry; Enter, Esc");
+    show_status("Arrows move and wrap; a letter chooses its entry; Enter chooses, Esc leaves");
     FramedWindow box(20, 6, 56, 11, " Column menu ");
     auto m = entries.menu();
     _menu_mapping(box.window(), *m);
@@ -161,7 +161,7 @@ void demo_pager() {
 }
 
 void demo_entry_field() {
-    show_status("Typing replaces the text; Ins inserts, Del and Backspace delete; Enter, Esc");
+    show_status("Typing replaces the text; Ins: insert; Del, Backspace: delete; Enter keeps it");
     FramedWindow box(15, 9, 64, 12, " Entry field ");
     _spoke(" Type a directory name; Enter keeps it.", 15, 10, kText.fore, kText.bright, kText.back,
            kText.blink);
