@@ -18,6 +18,7 @@
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
+#include "window/picture_scaler.h"
 
 namespace {
 
@@ -159,6 +160,36 @@ void BM_KeyDownToFrame(benchmark::State& state) {
     state.counters["xdotool_ms"] = xdotool_total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_KeyDownToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One whole picture scaled into the window: the graphics screen (640 x 350) and the text screen
+// (720 x 400) at the window's first size and at a full-HD one. A changing screen costs at most
+// this a frame; a few changed rows cost their share of it.
+void BM_ScaleWholePicture(benchmark::State& state) {
+    const auto picture_w = static_cast<size_t>(state.range(0));
+    const auto picture_h = static_cast<size_t>(state.range(1));
+    const auto window_w = static_cast<int>(state.range(2));
+    const auto window_h = static_cast<int>(state.range(3));
+    pc::host::Image picture{picture_w, picture_h, {}};
+    for (size_t i = 0; i < picture_w * picture_h; ++i) {
+        const auto v = static_cast<uint8_t>(i * 37 % 251);
+        picture.pixels.push_back(
+            pc::Rgb{v, static_cast<uint8_t>(v / 2), static_cast<uint8_t>(255 - v)});
+    }
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> window(
+        SDL_CreateRGBSurfaceWithFormat(0, window_w, window_h, 32, SDL_PIXELFORMAT_RGB888),
+        SDL_FreeSurface);
+    const pc::host::ViewRect view = pc::host::letterbox_4_3(window_w, window_h);
+    pc::host::PictureScaler scaler;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scaler.paint(picture, {0, picture_h}, *window, view));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScaleWholePicture)
+    ->Args({640, 350, 960, 720})
+    ->Args({720, 400, 960, 720})
+    ->Args({640, 350, 1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,10 +82,11 @@ std::string chosen_text(const char* what, const Menu& m, int16_t result) {
 void demo_column_menu() {
     // Three columns of six rows, and a last column for the scroll bar.
     const Entries entries = planets();
+    // Hints go on the status row before a window opens, so that a window put back shows them.
+    show_status("Arrows move and wrap; a letter chooses its entry; Enter chooses, Esc leaves");
     FramedWindow box(20, 6, 56, 11, " Column menu ");
     auto m = entries.menu();
     _menu_mapping(box.window(), *m);
-    show_status("Arrows move over the grid and wrap; a letter jumps to its entry");
     const int16_t result =
         _menu_roll_fixed(box.window(), *m, 1, kBar.fore, kBar.bright, kBar.back, kBar.blink);
     show_status(chosen_text("Column menu", *m, result));
@@ -100,10 +101,10 @@ void demo_paged_menu() {
     }
     const Entries entries(std::move(items));
     // Three whole columns of eight rows: a page of 24; the last column holds the scroll bar.
+    show_status("Arrows, PgUp, PgDn, Home and End scroll through a hundred entries");
     FramedWindow box(22, 7, 55, 14, " Paged menu ");
     auto m = entries.menu();
     _menu_mapping(box.window(), *m);
-    show_status("Arrows, PgUp, PgDn, Home and End scroll through a hundred entries");
     const int16_t result =
         _menu_unroll_page(box.window(), *m, 1, kBar.fore, kBar.bright, kBar.back, kBar.blink);
     show_status(chosen_text("Paged menu", *m, result));
@@ -111,9 +112,9 @@ void demo_paged_menu() {
 
 void demo_menu_size() {
     const Entries entries = planets();
+    show_status("Arrows resize the menu's window; Enter or Esc when done");
     FramedWindow box(20, 6, 43, 11, " Menu size ");
     auto m = entries.menu();
-    show_status("Arrows resize the menu's window; Enter or Esc when done");
     _menu_size(box.window(), 1, *m, box.frame());
     const TextWindow& w = box.window();
     show_status("Menu window now " + std::to_string(w.right - w.left + 1) + " x " +
@@ -121,11 +122,11 @@ void demo_menu_size() {
 }
 
 void demo_move_window() {
+    show_status("Arrows move the window; it stays on the screen with its frame");
     FramedWindow box(25, 8, 54, 12, " Move me ");
     const std::array<const char*, 4> lines{" The arrow keys move this", " window and its frame.",
                                            " Enter or Esc when done.", ""};
     _window_fixed(box.window(), lines.data(), kText.fore, kText.bright, kText.back, kText.blink);
-    show_status("Arrows move the window; it stays on the screen with its frame");
     _window_move(box.window(), 1, box.frame());
     const TextWindow& w = box.window();
     show_status("Window moved to column " + std::to_string(w.left) + ", row " +
@@ -133,11 +134,12 @@ void demo_move_window() {
 }
 
 void demo_size_window() {
-    FramedWindow box(25, 8, 54, 12, " Size me ");
     const std::array<const char*, 5> lines{
         " Up and Left shrink this window,", " Down and Right make it larger.",
         " Its top left corner stays put.", " Enter or Esc when done.", ""};
     show_status("Arrows move the bottom and right edges");
+    // As wide as its longest line and one blank, as tall as its lines.
+    FramedWindow box(25, 8, 25 + 33 - 1, 8 + 4 - 1, " Size me ");
     _window_size(box.window(), 1, box.frame(), lines.data(), kText.fore, kText.bright, kText.back,
                  kText.blink);
     const TextWindow& w = box.window();
@@ -146,13 +148,20 @@ void demo_size_window() {
 }
 
 void demo_pager() {
-    FramedWindow box(6, 4, 75, 21, " Pager ");
     show_status("Up, Down, PgUp, PgDn, Home and End page the text; Enter or Esc when done");
-    _window_page(box.window(), pager_lines(), kText.fore, kText.bright, kText.back, kText.blink);
+    constexpr int kLeft = 6, kRight = 75;
+    FramedWindow box(kLeft, 4, kRight, 21, " Pager ");
+    // The text as rows as wide as the window less its scroll bar column.
+    const std::vector<std::string> rows = wrap_lines(pager_lines(), kRight - kLeft);
+    std::vector<const char*> list;
+    for (const auto& row : rows) list.push_back(row.c_str());
+    list.push_back("");
+    _window_page(box.window(), list.data(), kText.fore, kText.bright, kText.back, kText.blink);
     show_status("Pager closed");
 }
 
 void demo_entry_field() {
+    show_status("Typing replaces the text; Ins: insert; Del, Backspace: delete; Enter keeps it");
     FramedWindow box(15, 9, 64, 12, " Entry field ");
     _spoke(" Type a directory name; Enter keeps it.", 15, 10, kText.fore, kText.bright, kText.back,
            kText.blink);

@@ -123,7 +123,7 @@ class MenuBar {
 
     void run() {
         _window_open(*bar_window_, 0);
-        show_status("Left/Right: menus  Enter: open  letters: hot keys  Esc: end");
+        show_bar_hint();
         for (;;) {
             const int16_t chosen =
                 _menu_no_rule(*bar_window_, *bar_menu_, 0, kSelection.fore, kSelection.bright,
@@ -135,6 +135,10 @@ class MenuBar {
     }
 
   private:
+    static void show_bar_hint() {
+        show_status("Left/Right: menus  Enter: open  letters: hot keys  Esc: end");
+    }
+
     // Opens the pull-down under bar entry `open`, following Left and Right to its neighbours.
     // False when the user chose to leave the gallery.
     bool pull_down_from(int open) {
@@ -148,6 +152,7 @@ class MenuBar {
             } else if (result == kRightKey) {
                 open = (open + 1) % count;
             } else if (result < 0) {
+                show_bar_hint();  // back on the bar with nothing chosen
                 return true;
             } else {
                 return act(open, result);

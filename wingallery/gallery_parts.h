@@ -2,8 +2,10 @@
 // menu bar that leads to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win1/win1.h"
 
@@ -33,6 +35,11 @@ void demo_entry_field();
 
 // The long text of the pager, ended by an empty line.
 win1::LineList pager_lines();
+// `lines` (ended by an empty line) as rows of exactly `width` characters: a longer line is
+// broken between words, its continuations one blank in; every row is padded with blanks. The
+// library's pager writes each row as it is and leaves the rest of the window's row alone, so
+// rows that fill the width are what keeps it from showing the ends of earlier lines.
+std::vector<std::string> wrap_lines(win1::LineList lines, size_t width);
 
 // The menu bar and its pull-down menus, until Esc on the bar or Exit.
 void run_menu_bar(Desktop& desktop);

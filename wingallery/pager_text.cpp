@@ -1,5 +1,6 @@
 // The text the pager shows: a short guide to the library, long enough to page through.
 #include <array>
+#include <string_view>
 
 #include "wingallery/gallery_parts.h"
 
@@ -39,8 +40,9 @@ constexpr std::array kLines{
     " ",
     " MENUS",
     " A menu shows the entries of a table in columns that fit its window. The",
-    " selection bar moves with the cursor keys; a letter jumps to the entry",
-    " whose hot key it is, in either case. Enter chooses, Esc goes back.",
+    " selection bar moves with the cursor keys; a letter chooses the entry",
+    " whose hot key it is, in either case. Enter chooses the entry under the",
+    " bar, Esc goes back. The paged menu's entries have no hot keys.",
     " ",
     " The column menu wraps around at both ends. The paged menu scrolls when",
     " the bar would leave the window, by an entry, a column or a page.",
@@ -76,6 +78,32 @@ constexpr std::array kLines{
 // The list ends at its first empty text; blank rows inside it are single spaces.
 win1::LineList pager_lines() {
     return kLines.data();
+}
+
+std::vector<std::string> wrap_lines(win1::LineList lines, size_t width) {
+    std::vector<std::string> rows;
+    if (width == 0) return rows;
+    for (; lines[0][0] != '\0'; ++lines) {
+        std::string_view rest = lines[0];
+        bool first = true;
+        do {
+            // A continued line starts one blank in, as every line of the text does.
+            std::string row = first ? std::string() : std::string(" ");
+            const size_t room = width - row.size();
+            size_t take = rest.size();
+            if (take > room) {
+                const size_t space = rest.rfind(' ', room);
+                take = space == std::string_view::npos || space == 0 ? room : space;
+            }
+            row += rest.substr(0, take);
+            rest.remove_prefix(take);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+            row.resize(width, ' ');
+            rows.push_back(std::move(row));
+            first = false;
+        } while (!rest.empty());
+    }
+    return rows;
 }
 
 }  // namespace wingallery

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
+#include "window/picture_scaler.h"
 
 namespace pc::test {
 namespace {
@@ -196,26 +199,41 @@ TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
     EXPECT_NE(back.find("G: graphics screen"), std::string::npos) << back;
 }
 
-// The share of the expected picture's pixels in rows [top, bottom) that the window shows: each
-// sampled at the centre of the area it is scaled to in the window's 4:3 view.
+// The share of the window's pixels showing rows [top, bottom) of the expected picture that
+// are what the window's own scaler makes of that picture at the window's size.
 double shown_share(const Capture& screen, const WindowGeometry& window, const Capture& expected,
                    int top, int bottom) {
     const host::ViewRect view = host::letterbox_4_3(window.width, window.height);
+    host::Image picture{
+        static_cast<size_t>(expected.width), static_cast<size_t>(expected.height), {}};
+    for (const Pixel& p : expected.pixels) picture.pixels.push_back(Rgb{p.r, p.g, p.b});
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> scaled(
+        SDL_CreateRGBSurfaceWithFormat(0, window.width, window.height, 32, SDL_PIXELFORMAT_RGB888),
+        SDL_FreeSurface);
+    if (!scaled) return 0.0;
+    host::PictureScaler scaler;
+    const host::RowBand band =
+        host::view_rows({static_cast<size_t>(top), static_cast<size_t>(bottom)}, picture.height,
+                        static_cast<size_t>(view.h));
+    scaler.paint(picture, {0, picture.height}, *scaled, view);
     size_t same = 0, total = 0;
-    for (int y = top; y < bottom; ++y) {
-        const int wy = window.y + view.y + (2 * y + 1) * view.h / (2 * expected.height);
-        for (int x = 0; x < expected.width; ++x) {
-            const int wx = window.x + view.x + (2 * x + 1) * view.w / (2 * expected.width);
+    for (size_t vy = band.top; vy < band.bottom; ++vy) {
+        const int y = view.y + static_cast<int>(vy);
+        for (int x = view.x; x < view.x + view.w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value,
+                        static_cast<const uint8_t*>(scaled->pixels) + y * scaled->pitch + x * 4, 4);
+            Pixel want;
+            SDL_GetRGB(value, scaled->format, &want.r, &want.g, &want.b);
+            const int sx = window.x + x, sy = window.y + y;
             ++total;
-            if (wx < screen.width && wy < screen.height && screen.at(wx, wy) == expected.at(x, y)) {
-                ++same;
-            }
+            if (sx < screen.width && sy < screen.height && screen.at(sx, sy) == want) ++same;
         }
     }
     return total ? static_cast<double>(same) / static_cast<double>(total) : 0.0;
 }
 
-constexpr double kSameShare = 0.99;  // room for rounding where a scaled pixel's edge falls
+constexpr double kSameShare = 0.999;  // every pixel, but for a stray one of a frame in change
 constexpr auto kStepTimeout = 10s;
 
 TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
@@ -264,7 +282,7 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     EXPECT_TRUE(shows(*text, 0, text->height)) << "text screen: " << share << " " << error;
 
     // Keys typed into the window reach pcdemo as scan codes from X.
-    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo$' windowfocus"));
+    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
     ASSERT_TRUE(x->run("xdotool key g"));
     EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "graphics screen: " << share;
     ASSERT_TRUE(x->run("xdotool keydown Up"));
@@ -279,6 +297,42 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// A window run on a host without sound says nothing on standard error: the sound device is
+// not even asked for until a tone plays. Its title says what runs.
+TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
+    for (const char* tool : {"xwininfo", "xdotool"}) {
+        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string error;
+    const auto x = XDisplay::start(error);
+    if (!x) GTEST_SKIP() << error;
+    const fs::path log = dir_ / "quiet.log";
+    Child program;
+    std::optional<WindowGeometry> window;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+        program.end();
+        // Any sound device SDL may find is beside the point: its back-ends are left to look.
+        program = x->spawn({pcdemo_path(), "--display", "window"},
+                           {.environment = {"LSAN_OPTIONS=detect_leaks=0"}, .output = log});
+        ASSERT_GT(program.pid(), 0);
+        poll_until(
+            [&] {
+                window = x->find_window("pcdemo");
+                return window || !program.running();
+            },
+            kStepTimeout);
+    }
+    ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << slurp(log);
+    // The title names the program and the folder that is drive C.
+    const std::string folder = fs::current_path().filename().string();
+    EXPECT_TRUE(x->run("xdotool search --name '^pcdemo - C: " + folder + "$'")) << folder;
+    ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
+    ASSERT_TRUE(x->run("xdotool key Escape"));
+    const auto status = program.wait_exit(kStepTimeout);
+    ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
+    EXPECT_EQ(slurp(log), "pcdemo ended.\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_surface.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -92,8 +93,21 @@ std::string name_of(const ScaleCase& c) {
            std::to_string(c.window_w) + "x" + std::to_string(c.window_h);
 }
 
-// Each view pixel shows the picture pixel under its centre; the bars keep what was there.
-TEST(WindowPicture, WholePictureSampledAtPixelCentres) {
+// The share of picture pixel p's span that lies under view pixel i, `size` pixels shown in
+// `view` pixels, both spans measured in picture pixels.
+double coverage(size_t i, size_t p, size_t size, size_t view) {
+    const double low =
+        static_cast<double>(i) * static_cast<double>(size) / static_cast<double>(view);
+    const double high =
+        static_cast<double>(i + 1) * static_cast<double>(size) / static_cast<double>(view);
+    const double overlap =
+        std::min(high, static_cast<double>(p + 1)) - std::max(low, static_cast<double>(p));
+    return std::max(overlap, 0.0) / (high - low);
+}
+
+// Each view pixel shows the colours under it in proportion to the area each covers (within
+// one step of rounding); the bars keep what was there.
+TEST(WindowPicture, WholePictureAreaSampled) {
     for (const ScaleCase& c : kScaleCases) {
         SCOPED_TRACE(name_of(c));
         const Surface window = window_pixels(c.window_w, c.window_h);
@@ -107,19 +121,65 @@ TEST(WindowPicture, WholePictureSampledAtPixelCentres) {
         int wrong = 0;
         for (int y = 0; y < c.window_h; ++y) {
             for (int x = 0; x < c.window_w; ++x) {
-                uint32_t expected = bar;
-                if (x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h) {
-                    const auto px = static_cast<size_t>(
-                        std::floor((x - view.x + 0.5) * static_cast<double>(c.picture_w) / view.w));
-                    const auto py = static_cast<size_t>(
-                        std::floor((y - view.y + 0.5) * static_cast<double>(c.picture_h) / view.h));
-                    const Rgb rgb = picture.pixels[py * c.picture_w + px];
-                    expected = SDL_MapRGB(window->format, rgb.r, rgb.g, rgb.b);
+                const uint32_t shown = pixel_at(*window, x, y);
+                if (x < view.x || x >= view.x + view.w || y < view.y || y >= view.y + view.h) {
+                    wrong += shown != bar;
+                    continue;
                 }
-                wrong += pixel_at(*window, x, y) != expected;
+                const auto vx = static_cast<size_t>(x - view.x),
+                           vy = static_cast<size_t>(y - view.y);
+                double r = 0, g = 0, b = 0;
+                const size_t vh = static_cast<size_t>(view.h), vw = static_cast<size_t>(view.w);
+                for (size_t py = vy * c.picture_h / vh;
+                     py < c.picture_h && py * vh < (vy + 1) * c.picture_h; ++py) {
+                    const double wy = coverage(vy, py, c.picture_h, static_cast<size_t>(view.h));
+                    if (wy == 0) continue;
+                    for (size_t px = vx * c.picture_w / vw;
+                         px < c.picture_w && px * vw < (vx + 1) * c.picture_w; ++px) {
+                        const double w =
+                            wy * coverage(vx, px, c.picture_w, static_cast<size_t>(view.w));
+                        const Rgb& in = picture.pixels[py * c.picture_w + px];
+                        r += w * in.r;
+                        g += w * in.g;
+                        b += w * in.b;
+                    }
+                }
+                uint8_t sr = 0, sg = 0, sb = 0;
+                SDL_GetRGB(shown, window->format, &sr, &sg, &sb);
+                wrong +=
+                    std::abs(sr - r) > 1.01 || std::abs(sg - g) > 1.01 || std::abs(sb - b) > 1.01;
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// However the scale falls, every picture column counts the same in the window: one lit
+// column among dark ones lights the same amount of the window wherever it is, so that a fine
+// pattern shows no stripes.
+TEST(WindowPicture, EveryColumnCountsTheSame) {
+    constexpr size_t kWidth = 64, kHeight = 4;
+    for (const int window_w : {96, 100, 150, 41}) {
+        SCOPED_TRACE(window_w);
+        std::vector<long> light;
+        for (size_t lit = 0; lit < kWidth; ++lit) {
+            Image picture{kWidth, kHeight, std::vector<Rgb>(kWidth * kHeight)};
+            for (size_t y = 0; y < kHeight; ++y)
+                picture.pixels[y * kWidth + lit] = Rgb{255, 255, 255};
+            const Surface window = window_pixels(window_w, 3);
+            ASSERT_TRUE(window);
+            PictureScaler scaler;
+            scaler.paint(picture, {0, kHeight}, *window, ViewRect{0, 0, window_w, 3});
+            long sum = 0;
+            for (int x = 0; x < window_w; ++x) {
+                uint8_t r = 0, g = 0, b = 0;
+                SDL_GetRGB(pixel_at(*window, x, 1), window->format, &r, &g, &b);
+                sum += r;
+            }
+            light.push_back(sum);
+        }
+        const auto [least, most] = std::minmax_element(light.begin(), light.end());
+        EXPECT_LE(*most - *least, 2) << "from " << *least << " to " << *most;
     }
 }
 
@@ -165,7 +225,7 @@ TEST(WindowPicture, ChangedBandOverOldEqualsNewWhole) {
     }
 }
 
-// A view row is in the band exactly when the picture row under its centre is.
+// A view row is in the band exactly when some of the picture rows under it are.
 TEST(WindowPicture, ViewRowsOfABand) {
     struct Case {
         size_t height, view_height;
@@ -178,10 +238,11 @@ TEST(WindowPicture, ViewRowsOfABand) {
                          ", rows " + std::to_string(band.top) + "-" + std::to_string(band.bottom));
             RowBand expected;
             for (size_t y = 0; y < c.view_height; ++y) {
-                const auto row = static_cast<size_t>(
-                    std::floor((static_cast<double>(y) + 0.5) * static_cast<double>(c.height) /
-                               static_cast<double>(c.view_height)));
-                if (row >= band.top && row < band.bottom) expected = expected.joined({y, y + 1});
+                for (size_t row = band.top; row < band.bottom; ++row) {
+                    if (coverage(y, row, c.height, c.view_height) > 0) {
+                        expected = expected.joined({y, y + 1});
+                    }
+                }
             }
             EXPECT_EQ(view_rows(band, c.height, c.view_height), expected);
         }

@@ -109,5 +109,31 @@ TEST(SpeakerWave, SquareWaveAtTheToneAndSilenceWithout) {
     EXPECT_EQ(std::count(samples.begin(), samples.end(), 0), kRate);
 }
 
+// No sound device: the device is asked for only when a tone first plays, and its absence is
+// one line, said once.
+TEST(SpeakerAudio, OpensAtTheFirstToneAndSaysOnceThatThereIsNoSound) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = before ? before : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    {
+        SpeakerAudio audio("prog");
+        testing::internal::CaptureStderr();
+        audio.set_tone(0);
+        EXPECT_FALSE(audio.opened());
+        audio.set_tone(440);
+        audio.set_tone(0);
+        audio.set_tone(880);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(audio.opened());
+        EXPECT_FALSE(audio.available());
+        EXPECT_EQ(said, "prog: no sound device here, so tones are not heard\n");
+    }
+    if (before) {
+        ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
 }  // namespace
 }  // namespace pc::host

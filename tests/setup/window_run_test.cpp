@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
+#include "window/picture_scaler.h"
 
 namespace setup::test {
 namespace {
@@ -68,28 +71,39 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
         FAIL() << "no picture in the window; setup said: " << std::string(log.begin(), log.end());
     }
 
-    // Every third pixel of the 640 x 350 picture, looked up at the centre of its scaled cell.
-    // Scaling may round a cell's centre onto a neighbour, so the colour of any of the 3 x 3
-    // pixels around it counts.
+    // The window shows exactly what its scaler makes of the headless picture at its size.
     const pc::host::ViewRect view = pc::host::letterbox_4_3(shot->width, shot->height);
-    auto rgb_at = [&](int x, int y) { return pc::ega_rgb(palette[snapped_pixel(planes, x, y)]); };
-    int compared = 0, lit = 0;
-    for (int y = 1; y < 349; y += 3) {
-        for (int x = 1; x < 639; x += 3) {
-            const int wx = view.x + (2 * x + 1) * view.w / 1280;
-            const int wy = view.y + (2 * y + 1) * view.h / 700;
-            const pc::test::Pixel p = shot->at(wx, wy);
-            const pc::Rgb shown{p.r, p.g, p.b};
-            bool matches = false;
-            for (int dy = -1; dy <= 1 && !matches; ++dy)
-                for (int dx = -1; dx <= 1 && !matches; ++dx)
-                    matches = rgb_at(x + dx, y + dy) == shown;
-            ASSERT_TRUE(matches) << "picture pixel " << x << "," << y << " shows " << int{shown.r}
-                                 << "," << int{shown.g} << "," << int{shown.b};
-            ++compared;
-            if (!(shown == pc::Rgb{})) ++lit;
+    pc::host::Image picture{640, 350, {}};
+    for (int y = 0; y < 350; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            picture.pixels.push_back(pc::ega_rgb(palette[snapped_pixel(planes, x, y)]));
         }
     }
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> scaled(
+        SDL_CreateRGBSurfaceWithFormat(0, shot->width, shot->height, 32, SDL_PIXELFORMAT_RGB888),
+        SDL_FreeSurface);
+    ASSERT_TRUE(scaled);
+    pc::host::PictureScaler scaler;
+    scaler.paint(picture, {0, 350}, *scaled, view);
+    int compared = 0, lit = 0, wrong = 0;
+    for (int y = view.y; y < view.y + view.h; ++y) {
+        for (int x = view.x; x < view.x + view.w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value,
+                        static_cast<const uint8_t*>(scaled->pixels) + y * scaled->pitch + x * 4, 4);
+            pc::test::Pixel want;
+            SDL_GetRGB(value, scaled->format, &want.r, &want.g, &want.b);
+            const pc::test::Pixel shown = shot->at(x, y);
+            if (!(shown == want) && wrong++ == 0) {
+                ADD_FAILURE() << "window pixel " << x << "," << y << " shows " << int{shown.r}
+                              << "," << int{shown.g} << "," << int{shown.b} << ", not "
+                              << int{want.r} << "," << int{want.g} << "," << int{want.b};
+            }
+            ++compared;
+            if (!(shown == pc::test::Pixel{})) ++lit;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << compared;
     EXPECT_GT(lit, 100) << "hardly anything drawn: " << compared << " pixels compared";
     // Black bars, if any, outside the picture's area.
     if (view.x > 0) {

@@ -83,15 +83,21 @@ std::optional<Capture> XDisplay::capture(std::string& error) const {
 }
 
 std::optional<Capture> XDisplay::capture_window(std::string_view name, std::string& error) const {
-    return decode(run("xwd -silent -name '" + std::string(name) + "'"), error);
+    const auto window = find_window(name);
+    if (!window) {
+        error = "no window named " + std::string(name);
+        return std::nullopt;
+    }
+    return decode(run("xwd -silent -id " + window->id), error);
 }
 
 std::optional<WindowGeometry> XDisplay::find_window(std::string_view title) const {
     const auto tree = run("xwininfo -root -tree");
     if (!tree) return std::nullopt;
     // A line of the tree: 0x200002 "title": ("res" "class")  960x720+32+24  +32+24
-    const std::regex geometry(R"((\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+))");
-    const std::string quoted = "\"" + std::string(title) + "\":";
+    const std::regex line_form(
+        R"re(^\s*(0x[0-9a-f]+) "(.*)": .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+))re");
+    const std::string program(title);
     size_t from = 0;
     while (from < tree->size()) {
         size_t end = tree->find('\n', from);
@@ -99,11 +105,12 @@ std::optional<WindowGeometry> XDisplay::find_window(std::string_view title) cons
         const std::string line = tree->substr(from, end - from);
         from = end + 1;
         std::smatch match;
-        if (line.find(quoted) == std::string::npos || !std::regex_search(line, match, geometry)) {
-            continue;
-        }
-        return WindowGeometry{std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[1]),
-                              std::stoi(match[2])};
+        if (!std::regex_search(line, match, line_form)) continue;
+        // The title is the program's name, or that and " - " with what it runs.
+        const std::string shown = match[2];
+        if (shown != program && !shown.starts_with(program + " - ")) continue;
+        return WindowGeometry{std::stoi(match[5]), std::stoi(match[6]), std::stoi(match[3]),
+                              std::stoi(match[4]), match[1]};
     }
     return std::nullopt;
 }

@@ -19,6 +19,7 @@ inline constexpr std::string_view kNoSound = "SDL_AUDIODRIVER=dummy";
 
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;  // x and y on the root window
+    std::string id;                           // the X window id, as xwininfo writes it
 };
 
 class XDisplay {
@@ -37,9 +38,10 @@ class XDisplay {
 
     // The whole screen, through `xwd -root`.
     std::optional<Capture> capture(std::string& error) const;
-    // A top-level window by its name, through `xwd -name`.
+    // A top-level window as find_window finds it, through `xwd -id`.
     std::optional<Capture> capture_window(std::string_view name, std::string& error) const;
-    // A top-level window by its title, through `xwininfo -root -tree`.
+    // A top-level window by its title, through `xwininfo -root -tree`: the program's name, alone
+    // or followed by " - " and what it runs.
     std::optional<WindowGeometry> find_window(std::string_view title) const;
 
   private:

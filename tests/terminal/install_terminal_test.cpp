@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "terminal/pty_session.h"
@@ -118,11 +119,13 @@ TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
                                       << terminal_screen(session) << "headless:\n"
                                       << prompt_screen;
 
-    // The host chord inserts the second disk; the status line says so.
-    EXPECT_NE(session.row_utf8(25).find("A: disk 1/2"), std::string::npos) << session.row_utf8(25);
+    // The host chord inserts the second disk; the status line says so, naming the folders.
+    EXPECT_NE(session.row_utf8(25).find("A: DISK1 (1/2)  C: hd_te"), std::string::npos)
+        << session.row_utf8(25);
     session.type(kCtrlF4);
     EXPECT_TRUE(session.read_until([&] {
-        return session.row_utf8(25).find("A: disk 2/2") != std::string::npos;
+        return session.row_utf8(25).find("A: DISK2 (2/2)") != std::string::npos &&
+               session.row_utf8(25).find("Disk 2 of 2 is in A:") != std::string::npos;
     })) << session.row_utf8(25);
     session.type("\r");
 
@@ -137,6 +140,46 @@ TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
     auto expected = read_tree(disks_ / "DISK1");
     for (const auto& [rel, contents] : read_tree(disks_ / "DISK2")) expected[rel] = contents;
     EXPECT_EQ(installed, expected);
+}
+
+// With the C locale and 8 colours (TERM=xterm) frames keep their borders through the
+// terminal's line-drawing set, the desktop its pattern, and a shadow still looks different from
+// the desktop it darkens; the power-off chord leaves the screen in the scrollback as ASCII.
+TEST_F(InstallInTerminal, FramesAndShadowsWithEightColoursInTheCLocale) {
+    PtySession session(kRows, kColumns);
+    session.start(command("hd_plain"), "xterm", "C");
+    ASSERT_TRUE(session.read_until([&] {
+        return session.row_utf8(2).find("Install Program V1.0") != std::string::npos &&
+               session.row_utf8(25).find("power off") != std::string::npos;
+    })) << session.output();
+    // The title window's frame (double lines on the PC) in the line-drawing set.
+    EXPECT_EQ(session.cell(1, 2).ch, U'\u250C');
+    EXPECT_EQ(session.cell(1, 3).ch, U'\u2500');
+    EXPECT_EQ(session.cell(2, 2).ch, U'\u2502');
+    // The desktop's pattern, and the same pattern in the title window's shadow below it.
+    const PtyCell desktop = session.cell(4, 1);
+    const PtyCell shadow = session.cell(4, 10);
+    EXPECT_EQ(desktop.ch, U'\u2592');
+    EXPECT_EQ(shadow.ch, U'\u2592');
+    auto looks = [](const PtyCell& c) {
+        return std::tuple(c.fore.indexed.idx, c.back.indexed.idx, c.bold, c.reverse);
+    };
+    EXPECT_NE(looks(desktop), looks(shadow));
+    EXPECT_TRUE(session.cell(2, 4).bold);  // bright white title text
+
+    session.type("\x1d");
+    session.type("q");
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string& out = session.output();
+    const size_t title = out.rfind("Install Program V1.0");
+    ASSERT_NE(title, std::string::npos);
+    const size_t from = out.rfind('\n', title);
+    const std::string last_screen = out.substr(from);
+    EXPECT_EQ(last_screen.find('\x1b'), std::string::npos);
+    for (const char c : last_screen) EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
+    EXPECT_NE(last_screen.find("+====="), std::string::npos) << last_screen;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "terminal/colour_map.h"
 #include "terminal/cursor_shape.h"
 #include "terminal/host_chords.h"
+#include "terminal/plain_glyphs.h"
 #include "terminal/screen_text.h"
 #include "terminal/status_line.h"
 
@@ -36,14 +37,36 @@ TEST(ColourMap, AttributesByBlinkModeAndColourCount) {
         {0x9E, false, 8, {3, 4, true, false, false}},       // 8 colours: bold, dark background
         {0x9E, true, 8, {3, 4, true, true, false}},
         {0x07, false, 8, {7, 0, false, false, false}},
-        {0xF7, false, 8, {7, 0, false, false, true}},  // grey on bright white: reversed
-        {0xFF, false, 8, {7, 7, true, false, false}},  // same colour both ways: left alone
+        // A bright background under dark text: reversed and bold, so that it stays bright.
+        {0xF7, false, 8, {7, 7, true, false, true}},
+        {0xF0, false, 8, {7, 0, true, false, true}},    // black on bright white
+        {0x70, false, 8, {0, 7, false, false, false}},  // its shadow, black on grey
+        {0x9E, false, 8, {3, 4, true, false, false}},   // bright text keeps the bold
+        {0xFF, false, 8, {7, 7, true, false, false}},
         {0x80, true, 8, {0, 0, false, true, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int{c.attribute} << " blink " << c.blink_mode
                                         << " colours " << std::dec << c.colours);
         EXPECT_EQ(style_for(c.attribute, c.blink_mode, c.colours), c.style);
+    }
+}
+
+// However few colours, a cell in shadow looks different from the same cell out of it (where
+// the shadow changes the attribute at all).
+TEST(ColourMap, ShadowsStayVisibleWithEightColours) {
+    // The library's shadow: dim foreground on black, a bright background kept dim.
+    auto shadow = [](uint8_t a) {
+        if ((a & 0x80) == 0) a &= 0x8F;
+        a &= 0x77;
+        return a == 0 ? uint8_t{0x07} : a;
+    };
+    for (int a = 0; a < 256; ++a) {
+        const auto attribute = static_cast<uint8_t>(a);
+        const uint8_t dark = shadow(attribute);
+        if (dark == attribute) continue;
+        SCOPED_TRACE(testing::Message() << std::hex << a);
+        EXPECT_NE(style_for(attribute, false, 8), style_for(dark, false, 8));
     }
 }
 
@@ -89,7 +112,8 @@ TEST(HostChords, PrefixAndFunctionKey) {
         {{prefix, key('n')}, {A::swallow, A::next_disk}},
         {{prefix, key('N', mod::kShift)}, {A::swallow, A::next_disk}},
         {{prefix, key('q')}, {A::swallow, A::power_off}},
-        {{prefix, prefix}, {A::swallow, A::pass}},                       // Ctrl+] for the program
+        {{prefix, prefix}, {A::swallow, A::pass}},  // Ctrl+] for the program
+        {{prefix, HostKey{*key_by_name("Esc"), 0}, key('q')}, {A::swallow, A::swallow, A::pass}},
         {{prefix, key('x'), key('q')}, {A::swallow, A::pass, A::pass}},  // cancelled
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -102,14 +126,40 @@ TEST(HostChords, PrefixAndFunctionKey) {
 }
 
 TEST(StatusLine, DrivesDisksAndChords) {
-    const std::vector<DriveStatus> drives = {{'A', true, 1, 3}, {'C', false, 0, 1}};
-    const std::string text = status_text(drives, false, 100);
-    EXPECT_EQ(text.size(), 100u);
-    EXPECT_EQ(text.find(" A: disk 2/3  C:  |"), 0u) << text;
-    EXPECT_NE(text.find("Ctrl+F4"), std::string::npos);
-    EXPECT_NE(text.find("Ctrl+] q: power off"), std::string::npos);
+    struct Case {
+        std::vector<DriveStatus> drives;
+        std::string starts;
+    };
+    const std::vector<Case> cases = {
+        {{{'A', true, 1, 3, "DISK2"}, {'C', false, 0, 1, "harddisk"}},
+         " A: DISK2 (2/3)  C: harddisk  | "},
+        {{{'A', true, 0, 2, ""}, {'C', false, 0, 1, ""}}, " A: disk 1/2  | "},  // C says nothing
+        {{{'C', false, 0, 1, "a-folder-name-far-too-long"}}, " C: a-folder-name-f~  | "},
+    };
+    for (const auto& c : cases) {
+        const std::string text = status_text(c.drives, false, 100);
+        EXPECT_EQ(text.size(), 100u);
+        EXPECT_EQ(text.find(c.starts), 0u) << text;
+        EXPECT_NE(text.find("Ctrl+] q: power off"), std::string::npos) << text;
+    }
+    // On a narrow line the names are cut shorter, then left out, before the chords are.
+    const std::vector<DriveStatus> named = {{'A', true, 0, 2, "DISK1"},
+                                            {'C', false, 0, 1, "hd_plain"}};
+    const std::string eighty = status_text(named, false, 80);
+    EXPECT_EQ(eighty.find(" A: DISK1 (1/2)  C: hd_plain  | "), 0u) << eighty;
+    EXPECT_NE(eighty.find("Ctrl+] q: power off"), std::string::npos) << eighty;
+    const std::string narrower = status_text(named, false, 78);
+    EXPECT_EQ(narrower.find(" A: DISK1 (1/2)  C: hd_pl~  | "), 0u) << narrower;
+    const std::string sixty = status_text(named, false, 60);
+    EXPECT_EQ(sixty.find(" A: disk 1/2  | "), 0u) << sixty;
+    const std::vector<DriveStatus> drives = {{'A', true, 1, 3, ""}};
     EXPECT_EQ(status_text(drives, false, 10), " A: disk 2");
-    EXPECT_NE(status_text(drives, true, 100).find("q: power off"), std::string::npos);
+    const std::string pending = status_text(drives, true, 100);
+    EXPECT_NE(pending.find("q: power off"), std::string::npos) << pending;
+    EXPECT_NE(pending.find("Esc: cancel"), std::string::npos) << pending;
+    const std::string notice = status_text(drives, false, 100, "No further disk");
+    EXPECT_NE(notice.find("| No further disk"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("power off"), std::string::npos) << notice;
 }
 
 TEST(ScreenText, NonBlankRowsAsUtf8) {
@@ -133,6 +183,39 @@ TEST(ScreenText, NonBlankRowsAsUtf8) {
     for (int i = 0; i < 19; ++i) expected += "\n";
     expected += std::string(79, ' ') + "x\n";
     EXPECT_EQ(screen_text(cells), expected);
+
+    // A narrow terminal gets rows broken at its width; a C locale gets ASCII.
+    std::string narrow = "Install OK !!\n\n   \u2554\u2550\u263A\n";
+    for (int i = 0; i < 19; ++i) narrow += "\n";
+    narrow +=
+        std::string(30, ' ') + "\n" + std::string(30, ' ') + "\n" + std::string(19, ' ') + "x\n";
+    EXPECT_EQ(screen_text(cells, 30), narrow);
+    std::string plain = "Install OK !!\n\n   +=@\n";
+    for (int i = 0; i < 19; ++i) plain += "\n";
+    plain += std::string(79, ' ') + "x\n";
+    EXPECT_EQ(screen_text(cells, 80, false), plain);
+}
+
+TEST(PlainGlyphs, LineDrawingOrAscii) {
+    struct Case {
+        uint8_t code;
+        char line_drawing, ascii;
+    };
+    const std::vector<Case> cases = {
+        {'A', 0, 'A'},    {0xC9, 'l', '+'}, {0xDA, 'l', '+'}, {0xBC, 'j', '+'},
+        {0xCD, 'q', '='}, {0xB3, 'x', '|'}, {0xC5, 'n', '+'}, {0xB0, 0, ':'},
+        {0xB1, 'a', '%'}, {0xB2, 'h', '#'}, {0xDB, '0', '#'}, {0x82, 0, 'e'},
+        {0x1A, '+', '>'}, {0xFA, 0, '.'},   {0x00, 0, ' '},   {0xFF, 0, ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.code});
+        EXPECT_EQ(plain_glyph(c.code).line_drawing, c.line_drawing);
+        EXPECT_EQ(plain_glyph(c.code).ascii, c.ascii);
+    }
+    for (int code = 0; code < 256; ++code) {
+        const char ascii = plain_glyph(static_cast<uint8_t>(code)).ascii;
+        EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << code;
+    }
 }
 
 }  // namespace

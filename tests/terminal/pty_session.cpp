@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +18,10 @@ namespace {
 // Output is awaited for at most this long; a passing run needs a fraction of it.
 constexpr auto kPatience = std::chrono::seconds(30);
 
-void set_environment(const std::string& term) {
+void set_environment(const std::string& term, const std::string& locale) {
     ::setenv("TERM", term.c_str(), 1);
-    ::setenv("LANG", "C.UTF-8", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("LANG", locale.c_str(), 1);
+    ::setenv("LC_ALL", locale.c_str(), 1);
 }
 }  // namespace
 
@@ -50,7 +51,8 @@ int PtySession::on_termprop(VTermProp prop, VTermValue* value, void* user) {
     return 1;
 }
 
-void PtySession::start(const std::vector<std::string>& argv, const std::string& term) {
+void PtySession::start(const std::vector<std::string>& argv, const std::string& term,
+                       const std::string& locale) {
     start(
         [&argv]() {
             std::vector<char*> args;
@@ -59,18 +61,29 @@ void PtySession::start(const std::vector<std::string>& argv, const std::string& 
             ::execv(args[0], args.data());
             return 127;
         },
-        term);
+        term, locale);
 }
 
-void PtySession::start(const std::function<int()>& child, const std::string& term) {
+void PtySession::start(const std::function<int()>& child, const std::string& term,
+                       const std::string& locale) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-        set_environment(term);
+        set_environment(term, locale);
         ::_exit(child());
     }
+}
+
+void PtySession::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vt_, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::read_some(int timeout_ms) {
@@ -124,6 +137,7 @@ PtyCell PtySession::cell(int row, int column) const {
     out.back = c.bg;
     out.bold = c.attrs.bold != 0;
     out.blink = c.attrs.blink != 0;
+    out.reverse = c.attrs.reverse != 0;
     return out;
 }
 

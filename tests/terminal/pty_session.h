@@ -14,7 +14,7 @@ namespace pc::test {
 struct PtyCell {
     char32_t ch = 0;
     VTermColor fore{}, back{};
-    bool bold = false, blink = false;
+    bool bold = false, blink = false, reverse = false;
 };
 
 class PtySession {
@@ -24,11 +24,16 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
-    // Runs `argv` (argv[0] is the path) in the terminal, with TERM and a UTF-8 locale.
-    void start(const std::vector<std::string>& argv, const std::string& term);
+    // Runs `argv` (argv[0] is the path) in the terminal, with TERM and the locale (LANG and
+    // LC_ALL), UTF-8 unless told.
+    void start(const std::vector<std::string>& argv, const std::string& term,
+               const std::string& locale = "C.UTF-8");
     // Runs `child` in a forked process with the terminal as its standard streams; its result is
     // the exit code.
-    void start(const std::function<int()>& child, const std::string& term);
+    void start(const std::function<int()>& child, const std::string& term,
+               const std::string& locale = "C.UTF-8");
+    // A new terminal size: the program is told (SIGWINCH), the emulator follows.
+    void resize(int rows, int columns);
 
     // Reads output until `done` holds; false after a generous time without it.
     bool read_until(const std::function<bool()>& done);

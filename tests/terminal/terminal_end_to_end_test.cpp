@@ -114,6 +114,19 @@ TEST_F(PcdemoInTerminal, KeysArriveAsBiosWordsAndEscEnds) {
         EXPECT_TRUE(session.read_until([&] { return newest_key() == c.word; }))
             << "newest key " << newest_key();
     }
+    // Ctrl+] then Esc cancels the chord: nothing reaches the program (Esc would end it).
+    auto status_has = [&](std::string_view text) {
+        return session.read_until(
+            [&] { return session.row_utf8(25).find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(status_has("Ctrl+F4/")) << session.row_utf8(25);  // the frame after "b" is in
+    session.type("\x1d");
+    EXPECT_TRUE(status_has("Esc: cancel")) << session.row_utf8(25);
+    session.type("\x1b");
+    EXPECT_TRUE(status_has("Ctrl+F4/")) << session.row_utf8(25);
+    session.type("c");
+    EXPECT_TRUE(session.read_until([&] { return newest_key() == "2E63h"; })) << newest_key();
+
     session.type("\x1b");
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -137,6 +150,61 @@ TEST_F(PcdemoInTerminal, PowerOffChordEndsWith130) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_NE(session.output().rfind(kLeaveAlternateScreen), std::string::npos);
+}
+
+TEST_F(PcdemoInTerminal, NextDiskWithoutASetSaysSo) {
+    session.type("\x1b[1;5S");  // Ctrl+F4 as xterm sends it
+    EXPECT_TRUE(session.read_until([&] {
+        return session.row_utf8(25).find("No further disk") != std::string::npos;
+    })) << session.row_utf8(25);
+}
+
+// SIGINT ends the run as the power-off chord does: exit code 130, the terminal as it was, the
+// last screen in the scrollback.
+TEST_F(PcdemoInTerminal, SigintEndsWith130AndRestoresTheTerminal) {
+    const size_t before = session.output().size();
+    ::kill(session.pid(), SIGINT);
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const size_t left = session.output().find(kLeaveAlternateScreen, before);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(session.output().find("Esc ends", left), std::string::npos);
+    EXPECT_TRUE(terminal_modes_restored(session.master()));
+}
+
+// Powered off on a terminal narrower than the PC screen: the last screen comes out in lines
+// that fit it, with no colours.
+TEST_F(PcdemoInTerminal, PowerOffOnANarrowTerminalWrapsTheLastScreen) {
+    constexpr int kNarrow = 50;
+    session.resize(kRows, kNarrow);
+    ASSERT_TRUE(session.read_until(
+        [&] { return session.output().find("Needs 80 x 25") != std::string::npos; }));
+    session.type("\x1d");
+    session.type("q");
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string& out = session.output();
+    const size_t left = out.rfind(kLeaveAlternateScreen);
+    ASSERT_NE(left, std::string::npos);
+    const size_t text = out.find('\n', left);
+    ASSERT_NE(text, std::string::npos);
+    std::string last_screen = out.substr(text + 1);
+    EXPECT_EQ(last_screen.find('\x1b'), std::string::npos) << last_screen;
+    size_t lines = 0;
+    size_t start = 0;
+    for (size_t end; (end = last_screen.find('\n', start)) != std::string::npos; start = end + 1) {
+        size_t characters = 0;
+        for (size_t i = start; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(last_screen[i]);
+            if (byte != '\r' && (byte & 0xC0) != 0x80) ++characters;
+        }
+        EXPECT_LE(characters, static_cast<size_t>(kNarrow))
+            << last_screen.substr(start, end - start);
+        ++lines;
+    }
+    EXPECT_GT(lines, 25u);  // the 80-column rows took two lines each
 }
 
 TEST_F(PcdemoInTerminal, SigtermRestoresTheTerminal) {
@@ -192,6 +260,50 @@ TEST(TerminalRestore, AfterProgramFailure) {
         EXPECT_NE(session.output().rfind(kLeaveAlternateScreen), std::string::npos);
         EXPECT_TRUE(terminal_modes_restored(session.master()));
     }
+}
+
+// A program that works a while (the terminal too small meanwhile), then asks for a key and
+// clears its question away once it has one.
+int busy_then_prompt() {
+    MachineConfig config;
+    config.stdout_to_console = true;
+    Machine m(config);
+    std::string error;
+    auto frontend = host::make_terminal_frontend(m, host::TerminalOptions{"prompt"}, error);
+    if (!frontend) return 2;
+    m.attach(frontend.get());
+    const int code = m.run([](Machine& mm) -> int {
+        conio::cputs(mm, "working");
+        mm.poll();
+        conio::cputs(mm, " PROMPT?");
+        const uint16_t key = mm.read_key();
+        conio::clrscr(mm);
+        conio::cputs(mm, "answered");
+        return key == 0x011B ? 0 : 1;
+    });
+    frontend->finish(m, code);
+    return code;
+}
+
+// Keys typed while the terminal is too small to show the screen reach the program only when
+// it waits for them with its screen shown: an Esc typed blind must not answer a question that
+// was never on the screen.
+TEST(TerminalFrontend, KeysTypedWhileHiddenWaitForTheScreen) {
+    PtySession session(kRows, 60);
+    session.start(busy_then_prompt, "xterm-256color");
+    ASSERT_TRUE(session.read_until([&] {
+        return session.output().find("Needs 80 x 25") != std::string::npos;
+    })) << session.output();
+    session.type("\x1b");
+    session.resize(kRows, kColumns);
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The question was painted before the answer cleared it away.
+    const std::string& out = session.output();
+    const size_t asked = out.find("PROMPT?");
+    ASSERT_NE(asked, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(asked, out.find("answered"));
 }
 
 TEST(TerminalFrontend, RefusesWithoutATerminal) {

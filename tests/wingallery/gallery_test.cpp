@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/key_script.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
+#include "wingallery/gallery_parts.h"
 
 namespace {
 
@@ -118,7 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
         GalleryCase{"SizeWindow",
                     "press Right\npress Enter\npress Down\npress Enter\npress Right\npress Right\n"
                     "press Up\npress Enter",
-                    25, "Window now 32 x 4"},
+                    25, "Window now 35 x 3"},
+        GalleryCase{"SizeWindowFitsItsText", "press Right\npress Enter\npress Down\npress Enter", 8,
+                    "║ Up and Left shrink this window, ║"},
+        GalleryCase{"EntryFieldHasItsOwnHint", "press Right\npress Enter\npress End\npress Enter",
+                    25, "^ Typing replaces the text"},
+        GalleryCase{"ColumnMenuHintSaysALetterChooses", "press Enter\npress Enter", 25,
+                    "a letter chooses its entry"},
+        GalleryCase{"BarHintAgainAfterEscFromAPullDown", "press Enter\npress Esc", 25,
+                    "^ Left/Right: menus"},
         GalleryCase{"PagerEnd",
                     "press Right\npress Enter\npress Down\npress Down\npress Enter\npress End", 20,
                     " This is the end of the text."},
@@ -126,6 +137,78 @@ INSTANTIATE_TEST_SUITE_P(
                     "press Right\npress Enter\npress End\npress Enter\ntype \"abc\"\npress Enter",
                     25, "Entry field: ABC"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The characters of one UTF-8 row from `from` (0-based) for `count`, as UTF-8 again.
+std::string columns(const std::string& row, size_t from, size_t count) {
+    std::string out;
+    size_t column = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+        if (starts && i > 0) ++column;
+        if (column >= from + count) break;
+        if (column >= from) out += row[i];
+    }
+    return out;
+}
+
+TEST(GalleryPager, WrapsToTheWidthKeepingEveryWord) {
+    constexpr size_t kWidth = 69;
+    std::string source;
+    for (auto line = wingallery::pager_lines(); line[0][0] != '\0'; ++line) {
+        source += std::string(line[0]) + "\n";
+    }
+    const auto rows = wingallery::wrap_lines(wingallery::pager_lines(), kWidth);
+    std::string shown;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.size(), kWidth) << row;
+        shown += row + "\n";
+    }
+    EXPECT_EQ(words_of(shown), words_of(source));
+    EXPECT_GT(rows.size(), static_cast<size_t>(std::count(source.begin(), source.end(), '\n')));
+}
+
+// At every position of the pager each row of its window shows one line of the text, whole,
+// and nothing of the lines shown there before.
+TEST(GalleryPager, ShowsWholeLinesAtEveryPosition) {
+    constexpr size_t kLeft = 6, kTop = 4, kWidth = 69, kHeight = 18;
+    const auto rows = wingallery::wrap_lines(wingallery::pager_lines(), kWidth);
+    const size_t last = rows.size() - kHeight + 1;
+    const std::string dir = ::testing::TempDir() + "pager_positions/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Down to the end, then PgUp back to the top: every position, reached both ways.
+    std::string script = "press Right\npress Enter\npress Down\npress Down\npress Enter\n";
+    std::vector<size_t> firsts;
+    for (size_t first = 0; first <= last; ++first) {
+        script += "snap " + dir + std::to_string(firsts.size()) + ".txt\npress Down\n";
+        firsts.push_back(first);
+    }
+    for (size_t first = last; first > 0;) {
+        first = first > kHeight ? first - kHeight : 0;
+        script += "press PgUp\nsnap " + dir + std::to_string(firsts.size()) + ".txt\n";
+        firsts.push_back(first);
+    }
+    run_gallery(script);
+    for (size_t k = 0; k < firsts.size(); ++k) {
+        std::ifstream in(dir + std::to_string(k) + ".txt");
+        std::vector<std::string> screen;
+        for (std::string line; std::getline(in, line);) screen.push_back(line);
+        ASSERT_EQ(screen.size(), 25u) << k;
+        for (size_t r = 0; r < kHeight; ++r) {
+            const size_t line = firsts[k] + r;
+            const std::string expected = line < rows.size() ? rows[line] : std::string(kWidth, ' ');
+            EXPECT_EQ(columns(screen[kTop - 1 + r], kLeft - 1, kWidth), expected)
+                << "position " << firsts[k] << ", row " << r;
+        }
+    }
+}
 
 TEST(GalleryExit, LeaveFromTheExitMenu) {
     const GalleryRun run = run_gallery("press End\npress Enter\npress Enter");

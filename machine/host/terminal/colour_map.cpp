@@ -1,5 +1,7 @@
 #include "terminal/colour_map.h"
 
+#include <utility>
+
 namespace pc::host::term {
 
 CellStyle style_for(uint8_t attribute, bool blink_mode, int colours) {
@@ -18,11 +20,13 @@ CellStyle style_for(uint8_t attribute, bool blink_mode, int colours) {
     style.fore = ansi_colour(fore & 7);
     style.back = ansi_colour(back & 7);
     style.bold = (fore & 8) != 0;
-    // Bright grey on grey would vanish once the background loses its brightness.
-    style.reverse = back >= 8 && (fore & 7) == (back & 7) && fore != back;
-    if (style.reverse) {
-        style.fore = ansi_colour(back & 7);
-        style.back = 0;
+    // A bright background under dark text: drawn reversed, the background colour as a bold
+    // foreground, which these terminals show bright and then swap behind the text. Without
+    // this, black on bright white (a desktop) and black on grey (its shadow) look the same.
+    if (back >= 8 && !style.bold) {
+        style.reverse = true;
+        style.bold = true;
+        std::swap(style.fore, style.back);
     }
     return style;
 }

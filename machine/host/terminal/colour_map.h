@@ -5,10 +5,10 @@
 //
 // Terminals with 16 or more colours get the bright colours 8-15 directly, foreground and
 // background. Terminals with 8 colours (TERM=xterm, linux) have no bright background at all: a
-// bright foreground is drawn bold (which such terminals show bright), and a bright background is
-// shown as the dark version of the same colour, keeping the hue and losing only the brightness.
-// If that would make the text the same colour as its background, the cell is drawn reversed, so
-// that the text stays readable.
+// bright foreground is drawn bold (which such terminals show bright). A bright background under
+// dark text is drawn reversed and bold, so that the terminal brightens the colour that ends up
+// behind the text: the cell keeps its brightness, and a shadow still differs from what it
+// darkens. Under bright text a bright background loses its brightness, keeping its hue.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@ ChordAction HostChords::feed(const HostKey& key) {
         prefix_ = false;
         if (is_letter(key, 'n')) return ChordAction::next_disk;
         if (is_letter(key, 'q')) return ChordAction::power_off;
+        if (key.key.code == scan::kEsc && !key.key.extended) return ChordAction::swallow;
         return ChordAction::pass;
     }
     if (prefix_key) {

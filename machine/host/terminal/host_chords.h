@@ -4,6 +4,7 @@
 //   Ctrl+] then n        the same, for terminals that cannot send Ctrl+F4
 //   Ctrl+] then q        power off: the run ends with exit code 130
 //   Ctrl+] then Ctrl+]   a Ctrl+] for the program
+//   Ctrl+] then Esc      nothing: the prefix is cancelled
 //
 // Ctrl+] followed by any other key cancels the prefix and that key goes to the program.
 #pragma once
@@ -14,7 +15,7 @@ namespace pc::host::term {
 
 enum class ChordAction { pass, swallow, next_disk, power_off };
 
-inline constexpr const char* kChordHelp = "Ctrl+F4 or Ctrl+] n: next disk  Ctrl+] q: power off";
+inline constexpr const char* kChordHelp = "Ctrl+F4/Ctrl+] n: next disk  Ctrl+] q: power off";
 
 class HostChords {
   public:

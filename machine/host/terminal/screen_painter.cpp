@@ -4,6 +4,7 @@
 
 #include "common/cp437.h"
 #include "terminal/colour_map.h"
+#include "terminal/plain_glyphs.h"
 #include "terminal/terminfo.h"
 
 // Last: term.h defines lower-case macros for every capability name.
@@ -27,6 +28,28 @@ void write_all(int fd, const std::string& bytes) {
 
 ScreenPainter::ScreenPainter(PainterSetup setup) : setup_(std::move(setup)) {
     pairs_.fill(-1);
+    make_glyphs();
+}
+
+void ScreenPainter::make_glyphs() {
+    for (size_t code = 0; code < glyphs_.size(); ++code) {
+        const auto ch = static_cast<uint8_t>(code);
+        glyph_attrs_[code] = A_NORMAL;
+        if (setup_.unicode) {
+            glyphs_[code] = static_cast<wchar_t>(cp437_to_unicode(ch));
+            continue;
+        }
+        const PlainGlyph plain = plain_glyph(ch);
+        glyphs_[code] = static_cast<wchar_t>(static_cast<unsigned char>(plain.ascii));
+        if (plain.line_drawing != 0) {
+            // ncurses puts its own ASCII stand-in here when the terminal lacks the shape.
+            const chtype drawn = NCURSES_ACS(plain.line_drawing);
+            if ((drawn & A_CHARTEXT) != 0) {
+                glyphs_[code] = static_cast<wchar_t>(drawn & A_CHARTEXT);
+                glyph_attrs_[code] = static_cast<uint32_t>(drawn & A_ATTRIBUTES);
+            }
+        }
+    }
 }
 
 bool ScreenPainter::terminal_fits() {
@@ -98,7 +121,8 @@ void ScreenPainter::paint_cells(const Frame& frame) {
             if (attribute & 0x08) attrs |= A_BOLD;
         }
         if (style.blink) attrs |= A_BLINK;
-        wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), L'\0'};
+        attrs |= static_cast<attr_t>(glyph_attrs_[ch]);
+        wchar_t glyph[2] = {glyphs_[ch], L'\0'};
         cchar_t cell;
         setcchar(&cell, glyph, attrs, pair, nullptr);
         mvwadd_wch(stdscr, i / kScreenColumns, i % kScreenColumns, &cell);

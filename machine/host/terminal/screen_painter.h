@@ -30,6 +30,7 @@ struct PainterSetup {
     std::string cursor_style_cap;  // terminfo Ss, empty if the terminal has none
     int out_fd = 1;                // where ncurses writes, for the DECSCUSR sequences
     std::string program_name;
+    bool unicode = true;  // the locale shows UTF-8; else line drawing and ASCII (plain_glyphs.h)
 };
 
 class ScreenPainter {
@@ -40,6 +41,11 @@ class ScreenPainter {
     // Everything is painted again with the next frame (after a resize).
     void invalidate();
     static bool terminal_fits();
+    // Nothing of the program shows: the terminal is too small, or it has changed size since
+    // the last paint.
+    bool screen_hidden() const {
+        return showing_ == Showing::nothing || showing_ == Showing::too_small;
+    }
     // The sequence that puts the terminal's own cursor shape back, for leaving.
     std::string cursor_reset_sequence() const;
 
@@ -51,6 +57,7 @@ class ScreenPainter {
     void paint_status(const std::string& status);
     void set_cursor(CursorShape shape);
     short pair_for(int fore, int back);
+    void make_glyphs();
 
     PainterSetup setup_;
     Showing showing_ = Showing::nothing;
@@ -59,6 +66,10 @@ class ScreenPainter {
     std::string last_status_;
     std::string last_message_;
     std::array<short, 256> pairs_{};
+    // Each code page 437 code as the terminal draws it: a character and the attribute that
+    // selects the line-drawing set for it, if any.
+    std::array<wchar_t, 256> glyphs_{};
+    std::array<uint32_t, 256> glyph_attrs_{};  // curses attr_t
     bool cursor_known_ = false;
     CursorShape cursor_ = CursorShape::underline;
 };

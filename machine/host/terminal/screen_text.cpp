@@ -3,18 +3,27 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "terminal/plain_glyphs.h"
 #include "terminal/screen_painter.h"
 
 namespace pc::host::term {
 
-std::string screen_text(std::span<const uint8_t> cells) {
-    std::vector<std::string> rows;
+std::string screen_text(std::span<const uint8_t> cells, size_t width, bool unicode) {
+    if (width == 0) width = kScreenColumns;
+    // Each row as its glyphs, up to the last that is not blank.
+    std::vector<std::vector<std::string>> rows;
     for (int y = 0; y < kScreenRows; ++y) {
-        std::string row;
-        size_t kept = 0;  // length up to the last character that is not blank
+        std::vector<std::string> row;
+        size_t kept = 0;
         for (int x = 0; x < kScreenColumns; ++x) {
             const uint8_t ch = cells[static_cast<size_t>(y * kScreenColumns + x) * 2];
-            append_utf8(row, cp437_to_unicode(ch));
+            std::string glyph;
+            if (unicode) {
+                append_utf8(glyph, cp437_to_unicode(ch));
+            } else {
+                glyph = plain_glyph(ch).ascii;
+            }
+            row.push_back(std::move(glyph));
             if (ch != ' ' && ch != 0 && ch != 0xFF) kept = row.size();
         }
         row.resize(kept);
@@ -25,7 +34,19 @@ std::string screen_text(std::span<const uint8_t> cells) {
     size_t last = rows.size();
     while (last > first && rows[last - 1].empty()) --last;
     std::string text;
-    for (size_t i = first; i < last; ++i) text += rows[i] + "\n";
+    for (size_t i = first; i < last; ++i) {
+        const auto& row = rows[i];
+        size_t column = 0;
+        for (const auto& glyph : row) {
+            if (column == width) {
+                text += '\n';
+                column = 0;
+            }
+            text += glyph;
+            ++column;
+        }
+        text += '\n';
+    }
     return text;
 }
 

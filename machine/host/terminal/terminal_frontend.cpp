@@ -4,13 +4,19 @@
 // Host chords (see host_chords.h), shown in the status line too:
 //   Ctrl+F4, or Ctrl+] then n   insert the next disk of the first removable drive
 //   Ctrl+] then q               power off (the run ends with exit code 130)
+//   Ctrl+] then Esc             cancels the chord
+// SIGINT ends the run as the power-off chord does.
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "bios/keyboard.h"
 #include "common/cp437.h"
@@ -38,6 +44,8 @@ constexpr int kEscapeDelayMs = 25;
 constexpr MachineTime kFramePeriod = kPitHz / 60;
 // A tone rings the terminal bell at most this often.
 constexpr MachineTime kBellPeriod = kPitHz / 2;
+// How long a notice stays on the status line.
+constexpr MachineTime kNoticePeriod = kPitHz * 3;
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -50,11 +58,12 @@ void write_all(int fd, std::string_view bytes) {
 class TerminalFrontend final : public HostFrontend {
   public:
     TerminalFrontend(SCREEN* screen, const TerminalOptions& options,
-                     std::unique_ptr<TerminalRestore> restore)
+                     std::unique_ptr<TerminalRestore> restore, bool unicode)
         : screen_(screen),
           restore_(std::move(restore)),
           painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
-                                options.program_name}),
+                                options.program_name, unicode}),
+          unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
           start_(std::chrono::steady_clock::now()) {
         const std::string leave = terminfo_string("sgr0") + terminfo_string("cnorm") +
@@ -81,26 +90,22 @@ class TerminalFrontend final : public HostFrontend {
     }
 
     void wait(Machine& m, MachineTime deadline, WaitKind) override {
+        stop_if_interrupted();
         present(m);
-        if (take_input(m)) return;
-        for (;;) {
-            const bool fits = ScreenPainter::terminal_fits();
-            const MachineTime t = now();
-            // Too small a terminal holds the program here until it is made large enough.
-            if (fits && t >= deadline) return;
-            const int timeout = fits ? static_cast<int>((deadline - t) * 1000 / kPitHz) + 1 : -1;
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            ::poll(&input, 1, timeout);  // EINTR (SIGWINCH) is handled by the read below
-            if (take_input(m) && ScreenPainter::terminal_fits()) return;
-        }
+        // Keys held back while the screen was hidden go first, now that the program waits
+        // with its screen shown.
+        bool got = release_held_keys(m);
+        got |= take_input(m);
+        if (!got) wait_for_input(m, deadline);
     }
 
     void poll(Machine& m) override {
+        stop_if_interrupted();
         const MachineTime t = now();
         if (presented_ && t < last_present_ + kFramePeriod) return;
         present(m);
         take_input(m);
-        if (!ScreenPainter::terminal_fits()) wait(m, now(), WaitKind::delay);
+        if (!ScreenPainter::terminal_fits()) wait_for_input(m, now());
     }
 
     void speaker_changed(Machine& m) override {
@@ -115,12 +120,79 @@ class TerminalFrontend final : public HostFrontend {
     void finish(Machine& m, int) override {
         if (!active_) return;
         present(m);
+        const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
         leave_curses();
-        if (m.video().mode != kGraphicsMode) write_all(STDOUT_FILENO, screen_text(m.text_cells()));
+        if (m.video().mode != kGraphicsMode) {
+            write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
+        }
     }
 
   private:
     static constexpr uint8_t kGraphicsMode = 0x10;
+    static constexpr MachineTime kForever = ~MachineTime{0};
+
+    // Returns at `deadline` or when a key reached the program, whichever is first; holds the
+    // program here for as long as the terminal is too small. Keys typed meanwhile are held
+    // back: once the screen can be shown again the program goes on, and they reach it at its
+    // next wait, with the screen shown as it is then (a prompt it was about to draw, say).
+    void wait_for_input(Machine& m, MachineTime deadline) {
+        for (;;) {
+            const bool fits = ScreenPainter::terminal_fits();
+            const MachineTime t = now();
+            if (fits && t >= deadline) return;
+            MachineTime until = fits ? deadline : kForever;
+            if (notice_shown_) until = std::min(until, notice_until_);
+            const int timeout =
+                until == kForever
+                    ? -1
+                    : static_cast<int>((until - std::min(until, t)) * 1000 / kPitHz) + 1;
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT) is handled below
+            stop_if_interrupted();
+            if (notice_shown_ && now() >= notice_until_) present(m);
+            if (take_input(m)) return;
+            if (!held_.empty() && !painter_.screen_hidden()) return;
+        }
+    }
+
+    static void stop_if_interrupted() {
+        if (TerminalRestore::interrupted()) {
+            throw MachineStop{TerminalRestore::kInterruptedExitCode, "interrupted"};
+        }
+    }
+
+    // Keys typed while the terminal was too small to show the screen reach the program only
+    // once it has been shown again: nobody answers a prompt they have not seen. True if any
+    // went to the program.
+    bool release_held_keys(Machine& m) {
+        if (held_.empty() || painter_.screen_hidden()) return false;
+        for (const uint8_t code : held_) m.keyboard_controller().enqueue(code);
+        held_.clear();
+        return true;
+    }
+
+    void show_notice(std::string text) {
+        notice_ = std::move(text);
+        notice_until_ = now() + kNoticePeriod;
+        notice_shown_ = true;
+    }
+
+    // The name of the host folder (or image) behind each drive, found again only when a
+    // different disk is in.
+    const std::string& drive_name(Machine& m, char drive) {
+        auto& known = drive_names_[static_cast<size_t>(drive - 'A')];
+        const int disk = m.dos().disk_index(drive);
+        if (known.disk != disk) {
+            known.disk = disk;
+            known.name.clear();
+            if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
+                auto p = *path;
+                if (!p.has_filename()) p = p.parent_path();
+                known.name = p.filename().string();
+            }
+        }
+        return known.name;
+    }
 
     void leave_curses() {
         if (!active_) return;
@@ -143,9 +215,11 @@ class TerminalFrontend final : public HostFrontend {
             std::vector<DriveStatus> drives;
             for (const char d : m.dos().mounted_drives()) {
                 drives.push_back(DriveStatus{d, m.dos().is_removable(d), m.dos().disk_index(d),
-                                             m.dos().disk_count(d)});
+                                             m.dos().disk_count(d), drive_name(m, d)});
             }
-            frame.status = status_text(drives, chords_.prefix_pending(), static_cast<size_t>(COLS));
+            if (notice_shown_ && now() >= notice_until_) notice_shown_ = false;
+            frame.status = status_text(drives, chords_.prefix_pending(), static_cast<size_t>(COLS),
+                                       notice_shown_ ? notice_ : std::string());
         }
         painter_.paint(frame);
         presented_ = true;
@@ -210,19 +284,21 @@ class TerminalFrontend final : public HostFrontend {
 
     bool handle_key(Machine& m, const HostKey& key) {
         switch (chords_.feed(key)) {
-            case ChordAction::pass:
-                for (const uint8_t code : press_codes(key)) m.keyboard_controller().enqueue(code);
+            case ChordAction::pass: {
+                const auto codes = press_codes(key);
+                // (The terminal may fit already while what shows is still the message.)
+                if (painter_.screen_hidden() || !held_.empty()) {
+                    held_.insert(held_.end(), codes.begin(), codes.end());
+                    return false;
+                }
+                for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
                 return true;
+            }
             case ChordAction::swallow:
                 present(m);
                 return false;
             case ChordAction::next_disk:
-                for (const char d : m.dos().mounted_drives()) {
-                    if (m.dos().is_removable(d)) {
-                        m.dos().swap_disk(d);
-                        break;
-                    }
-                }
+                next_disk(m);
                 present(m);
                 return false;
             case ChordAction::power_off:
@@ -231,9 +307,34 @@ class TerminalFrontend final : public HostFrontend {
         return false;
     }
 
+    // Inserts the next disk of the first drive with a set of several, or says there is none.
+    void next_disk(Machine& m) {
+        auto& dos = m.dos();
+        for (const char d : dos.mounted_drives()) {
+            if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
+            if (!dos.swap_disk(d)) break;
+            show_notice("Disk " + std::to_string(dos.disk_index(d) + 1) + " of " +
+                        std::to_string(dos.disk_count(d)) + " is in " + std::string(1, d) + ":");
+            return;
+        }
+        show_notice("No further disk to insert: no drive has a set of disks");
+        if (LINES <= kScreenRows) beep();  // no status line to say it on
+    }
+
+    struct DriveName {
+        int disk = -1;
+        std::string name;
+    };
+
     SCREEN* screen_;
     std::unique_ptr<TerminalRestore> restore_;
     ScreenPainter painter_;
+    bool unicode_;
+    std::vector<uint8_t> held_;  // make and break codes kept back while the screen is hidden
+    std::array<DriveName, 26> drive_names_{};
+    std::string notice_;
+    MachineTime notice_until_ = 0;
+    bool notice_shown_ = false;
     HostChords chords_;
     TermFamily family_;
     std::chrono::steady_clock::time_point start_;
@@ -273,7 +374,10 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     if (has_colors()) start_color();
-    return std::make_unique<TerminalFrontend>(screen, options, std::move(restore));
+    // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
+    // set and ASCII.
+    const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    return std::make_unique<TerminalFrontend>(screen, options, std::move(restore), unicode);
 }
 
 }  // namespace pc::host

@@ -22,6 +22,7 @@ struct RestoreData {
 // Read by the signal handler; written only while no handler is installed.
 RestoreData g_restore;
 volatile std::sig_atomic_t g_armed = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
 
 void write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -46,6 +47,16 @@ extern "C" void on_terminating_signal(int sig) {
     std::raise(sig);
 }
 
+// The first SIGINT is a request that the front-end carries out at its next look; a second one,
+// when the program does not get there, ends the process here.
+extern "C" void on_interrupt(int) {
+    if (g_interrupted) {
+        if (g_armed) restore_terminal();
+        ::_exit(TerminalRestore::kInterruptedExitCode);
+    }
+    g_interrupted = 1;
+}
+
 }  // namespace
 
 TerminalRestore::TerminalRestore(int fd) {
@@ -63,12 +74,17 @@ void TerminalRestore::arm(std::string_view leave) {
     g_restore.leave_size = std::min(leave.size(), g_restore.leave.size());
     std::memcpy(g_restore.leave.data(), leave.data(), g_restore.leave_size);
     g_armed = 1;
+    g_interrupted = 0;
     struct sigaction action {};
     action.sa_handler = on_terminating_signal;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], &action, &previous_[i]);
     }
+    struct sigaction interrupt {};
+    interrupt.sa_handler = on_interrupt;
+    sigemptyset(&interrupt.sa_mask);
+    ::sigaction(SIGINT, &interrupt, &previous_interrupt_);
     armed_ = true;
 }
 
@@ -78,7 +94,12 @@ void TerminalRestore::disarm() {
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], &previous_[i], nullptr);
     }
+    ::sigaction(SIGINT, &previous_interrupt_, nullptr);
     armed_ = false;
+}
+
+bool TerminalRestore::interrupted() {
+    return g_interrupted != 0;
 }
 
 void TerminalRestore::restore_now() const {

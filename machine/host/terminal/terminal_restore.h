@@ -6,6 +6,11 @@
 // async-signal-safe calls (write, tcsetattr, signal, raise), so everything it needs is prepared
 // beforehand in fixed storage. That storage is the one piece of process-wide state here: a signal
 // handler has no other way to find it. Only one TerminalRestore may be armed at a time.
+//
+// SIGINT (kill -INT; Ctrl+C is a key for the program here) is a request to stop, carried out
+// by the front-end as for the power-off chord: interrupted() turns true, and the run ends at the
+// front-end's next look with kInterruptedExitCode, the screen left as after any other end. A
+// second SIGINT before that restores the terminal and ends the process at once, with that code.
 #pragma once
 
 #include <termios.h>
@@ -31,6 +36,9 @@ class TerminalRestore {
     void disarm();
     // Writes `leave` and restores the modes now.
     void restore_now() const;
+    // A SIGINT arrived while armed.
+    static bool interrupted();
+    static constexpr int kInterruptedExitCode = 130;
 
     // The signals after which the terminal is restored; the signal is then raised again, so the
     // process ends as it would have (the shell sees 128 + the signal number).
@@ -39,6 +47,7 @@ class TerminalRestore {
   private:
     bool armed_ = false;
     struct sigaction previous_[std::size(kSignals)]{};
+    struct sigaction previous_interrupt_ {};
 };
 
 }  // namespace pc::host::term

@@ -1,6 +1,10 @@
-// The picture scaled crisply into the window's pixels: each window pixel shows the picture's
-// pixel under its centre, as nearest sampling on a graphics card does, so a window drawn in
-// part shows the same as one drawn whole.
+// The picture scaled evenly into the window's pixels by area sampling: each window pixel shows
+// the picture's colours in proportion to how much of its own area each of them covers. Every
+// picture pixel so counts the same, whatever the scale: at 640 to 960 columns no column is
+// drawn one pixel wide and its neighbour two, the stripes nearest sampling makes of a fine
+// pattern. Where a window pixel lies within one picture pixel, which is most of them when
+// the window is larger than the picture, it shows that pixel's colour exactly; only pixels
+// across an edge blend the two sides.
 #pragma once
 
 #include <SDL2/SDL_surface.h>
@@ -15,7 +19,37 @@
 
 namespace pc::host {
 
-// The rows of a view `view_height` rows high whose centres fall on `rows` of a picture
+// How the pixels of one axis, `size` of them in the picture, fall on `view` pixels: for each
+// view pixel the picture pixels under it and the share of it each covers.
+class AreaTaps {
+  public:
+    static constexpr uint32_t kWhole = 4096;  // the shares of one view pixel add up to this
+    struct Tap {
+        uint32_t source;
+        uint32_t share;
+    };
+
+    AreaTaps() = default;
+    AreaTaps(size_t size, size_t view);
+    size_t size() const { return size_; }
+    size_t view() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    const Tap* begin(size_t at) const { return taps_.data() + starts_[at]; }
+    const Tap* end(size_t at) const { return taps_.data() + starts_[at + 1]; }
+    // Every view pixel lies over at most two picture pixels (the view is at least as large):
+    // then view pixel i shows picture pixel first(i) with share first_share(i), and the one
+    // after it with the rest.
+    bool pairs() const { return pairs_; }
+    uint32_t first(size_t at) const { return taps_[starts_[at]].source; }
+    uint32_t first_share(size_t at) const { return taps_[starts_[at]].share; }
+
+  private:
+    size_t size_ = 0;
+    bool pairs_ = true;
+    std::vector<Tap> taps_;
+    std::vector<uint32_t> starts_;  // view pixel i has taps [starts_[i], starts_[i + 1])
+};
+
+// The rows of a view `view_height` rows high that show anything of `rows` of a picture
 // `height` rows high.
 RowBand view_rows(RowBand rows, size_t height, size_t view_height);
 
@@ -27,9 +61,9 @@ class PictureScaler {
 
   private:
     // Kept from frame to frame: only a new window size or picture size remakes them.
-    std::vector<uint32_t> columns_;  // the picture column under each view column
-    std::vector<uint32_t> line_;     // one picture row in the target's pixel format
-    size_t picture_width_ = 0;
+    AreaTaps columns_, rows_;
+    std::vector<Rgb> blended_;      // a view row's picture rows blended, where it has several
+    std::vector<uint32_t> mapped_;  // the picture row a view row shows, in the target's format
 };
 
 }  // namespace pc::host

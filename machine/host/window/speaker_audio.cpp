@@ -1,8 +1,12 @@
 #include "window/speaker_audio.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace pc::host {
 
@@ -21,18 +25,64 @@ void SquareWave::fill(std::span<int16_t> samples) {
     }
 }
 
-SpeakerAudio::SpeakerAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    subsystem_up_ = true;
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;  // about 12 ms: a tone starts and stops without a noticeable lag
-    want.callback = &SpeakerAudio::callback;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+namespace {
+
+// Standard error led to /dev/null for as long as it lives. The sound library's back-ends print
+// their failures themselves (several lines for a host without a sound card), where a program
+// that merely has no sound has nothing to tell.
+class StderrSilenced {
+  public:
+    StderrSilenced() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~StderrSilenced() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
+SpeakerAudio::SpeakerAudio(std::string program_name) : program_name_(std::move(program_name)) {}
+
+void SpeakerAudio::set_tone(uint32_t hz) {
+    if (hz != 0 && !opened_) open();
+    wave_.set_tone(hz);
+}
+
+void SpeakerAudio::open() {
+    opened_ = true;
+    {
+        const StderrSilenced quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            subsystem_up_ = true;
+            SDL_AudioSpec want{};
+            want.freq = kSampleRate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;  // about 12 ms: a tone starts and stops without a noticeable lag
+            want.callback = &SpeakerAudio::callback;
+            want.userdata = this;
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        }
+    }
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 0);
+        return;
+    }
+    std::fprintf(stderr, "%s: no sound device here, so tones are not heard\n",
+                 program_name_.c_str());
 }
 
 SpeakerAudio::~SpeakerAudio() {

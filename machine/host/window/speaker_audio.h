@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace pc::host {
 
@@ -24,22 +25,29 @@ class SquareWave {
     double phase_ = 0.0;  // 0..1 through one period; touched only by the filling thread
 };
 
-// An open audio device playing a SquareWave; silent and harmless when the host has no sound.
+// The audio device playing a SquareWave. It is opened when the first tone plays, so that a
+// program that never sounds costs no audio thread. A host without sound stays silent: the
+// sound library's own complaints are kept off the terminal, and one line says so, once.
 class SpeakerAudio {
   public:
-    SpeakerAudio();
+    // `program_name` starts the line said when there is no sound.
+    explicit SpeakerAudio(std::string program_name);
     ~SpeakerAudio();
     SpeakerAudio(const SpeakerAudio&) = delete;
     SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
-    void set_tone(uint32_t hz) { wave_.set_tone(hz); }
+    void set_tone(uint32_t hz);
+    bool opened() const { return opened_; }  // the device was asked for
     bool available() const { return device_ != 0; }
 
   private:
     static constexpr int kSampleRate = 44100;
     static void callback(void* self, Uint8* stream, int length);
+    void open();
 
+    std::string program_name_;
     SquareWave wave_{kSampleRate};
+    bool opened_ = false;
     bool subsystem_up_ = false;
     SDL_AudioDeviceID device_ = 0;
 };

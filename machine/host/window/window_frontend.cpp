@@ -1,9 +1,11 @@
 // The window front-end: the machine's screen in an SDL window on the real clock, host keys as
 // scan codes, the speaker as sound. Graphics mode shows at 640x350 through the palette, text
-// mode with the console font; both scaled crisply into a 4:3 area of the resizable window.
+// mode with the console font; both scaled evenly (area sampling) into a 4:3 area of the
+// resizable window, whose title names the program and what its drives hold.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +38,8 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 pict
 // cursor 8 and 8.
 constexpr auto kCharacterBlink = std::chrono::milliseconds(229);
 constexpr auto kCursorBlink = std::chrono::milliseconds(114);
+// How long a notice stays in the window's title.
+constexpr auto kNoticeTime = std::chrono::seconds(3);
 
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -111,7 +115,7 @@ class WindowFrontend final : public HostFrontend {
             error = no_window_message();
             return false;
         }
-        audio_ = std::make_unique<SpeakerAudio>();
+        audio_ = std::make_unique<SpeakerAudio>(title_);
         return true;
     }
 
@@ -195,19 +199,59 @@ class WindowFrontend final : public HostFrontend {
         return !codes.empty();
     }
 
+    // Inserts the next disk of the first drive with a set of several, or says there is none.
     void next_disk(Machine& m) {
         auto& dos = m.dos();
         for (const char drive : dos.mounted_drives()) {
-            if (!dos.is_removable(drive) || !dos.swap_disk(drive)) continue;
-            const std::string note =
-                title_ + " - disk " + std::to_string(dos.disk_index(drive) + 1) + " of " +
-                std::to_string(dos.disk_count(drive)) + " in " + std::string(1, drive) + ":";
-            SDL_SetWindowTitle(window_.get(), note.c_str());
-            return;
+            if (!dos.is_removable(drive) || dos.disk_count(drive) < 2) continue;
+            if (dos.swap_disk(drive)) return;
         }
+        notice_ = "no further disk to insert";
+        notice_until_ = Clock::now() + kNoticeTime;
+    }
+
+    // The window's title: the program, what each drive holds, and a passing notice.
+    void update_title(Machine& m) {
+        std::string title = title_;
+        std::string drives;
+        for (const char drive : m.dos().mounted_drives()) {
+            const std::string& name = drive_name(m, drive);
+            const bool removable = m.dos().is_removable(drive);
+            if (name.empty() && !removable) continue;
+            drives += drives.empty() ? " - " : ", ";
+            drives += std::string(1, drive) + ":";
+            if (!name.empty()) drives += " " + name;
+            if (removable) {
+                drives += " (disk " + std::to_string(m.dos().disk_index(drive) + 1) + " of " +
+                          std::to_string(m.dos().disk_count(drive)) + ")";
+            }
+        }
+        title += drives;
+        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + notice_;
+        if (title == shown_title_) return;
+        shown_title_ = title;
+        SDL_SetWindowTitle(window_.get(), title.c_str());
+    }
+
+    // The name of the host folder (or image) behind a drive, found again only when a different
+    // disk is in.
+    const std::string& drive_name(Machine& m, char drive) {
+        auto& known = drive_names_[static_cast<size_t>(drive - 'A')];
+        const int disk = m.dos().disk_index(drive);
+        if (known.disk != disk) {
+            known.disk = disk;
+            known.name.clear();
+            if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
+                auto p = *path;
+                if (!p.has_filename()) p = p.parent_path();
+                known.name = p.filename().string();
+            }
+        }
+        return known.name;
     }
 
     void present(Machine& m) {
+        update_title(m);
         const auto t = Clock::now();
         frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
         if (frame_held_) return;
@@ -311,6 +355,11 @@ class WindowFrontend final : public HostFrontend {
         return canvas_.get();
     }
 
+    struct DriveName {
+        int disk = -1;
+        std::string name;
+    };
+
     std::unique_ptr<SdlVideo> video_;  // first in, last out
     ConsoleFont font_;
     std::string title_;
@@ -324,6 +373,10 @@ class WindowFrontend final : public HostFrontend {
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate
     bool swallow_f4_up_ = false;
+    std::array<DriveName, 26> drive_names_{};
+    std::string shown_title_;
+    std::string notice_;
+    Clock::time_point notice_until_{};
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_present_{};
 };
