@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
 #include "terminal/escape_decoder.h"
+#include "terminal/graphics_screen.h"
 #include "terminal/host_chords.h"
+#include "terminal/polled_keys.h"
 #include "terminal/screen_painter.h"
 #include "terminal/screen_text.h"
 #include "terminal/status_line.h"
@@ -50,17 +53,18 @@ void write_all(int fd, std::string_view bytes) {
 class TerminalFrontend final : public HostFrontend {
   public:
     TerminalFrontend(SCREEN* screen, const TerminalOptions& options,
+                     std::optional<PictureProtocol> graphics,
                      std::unique_ptr<TerminalRestore> restore)
         : screen_(screen),
           restore_(std::move(restore)),
           painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
                                 options.program_name}),
           family_(term_family(termname() ? termname() : "")),
-          start_(std::chrono::steady_clock::now()) {
-        const std::string leave = terminfo_string("sgr0") + terminfo_string("cnorm") +
-                                  terminfo_string("rmkx") + terminfo_string("rmcup") +
-                                  painter_.cursor_reset_sequence();
-        restore_->arm(leave);
+          start_(std::chrono::steady_clock::now()),
+          graphics_(STDOUT_FILENO, graphics, probe_) {
+        leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
+                 terminfo_string("rmcup") + painter_.cursor_reset_sequence();
+        restore_->arm(leave_);
     }
 
     ~TerminalFrontend() override {
@@ -88,9 +92,13 @@ class TerminalFrontend final : public HostFrontend {
             const MachineTime t = now();
             // Too small a terminal holds the program here until it is made large enough.
             if (fits && t >= deadline) return;
-            const int timeout = fits ? static_cast<int>((deadline - t) * 1000 / kPitHz) + 1 : -1;
+            // A held-back picture and a held key going up wake the wait too.
+            const MachineTime wake = std::min(deadline, next_host_event(deadline));
+            const int timeout =
+                fits ? static_cast<int>((std::max(wake, t) - t) * 1000 / kPitHz) + 1 : -1;
             pollfd input{STDIN_FILENO, POLLIN, 0};
             ::poll(&input, 1, timeout);  // EINTR (SIGWINCH) is handled by the read below
+            if (graphics_.due_at() != 0 && now() >= graphics_.due_at()) present(m);
             if (take_input(m) && ScreenPainter::terminal_fits()) return;
         }
     }
@@ -125,6 +133,8 @@ class TerminalFrontend final : public HostFrontend {
     void leave_curses() {
         if (!active_) return;
         active_ = false;
+        graphics_.leave();
+        keys_.leave();
         endwin();
         write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
         restore_->disarm();
@@ -132,6 +142,16 @@ class TerminalFrontend final : public HostFrontend {
 
     void present(Machine& m) {
         if (!active_) return;
+        if (m.video().mode == kGraphicsMode) {
+            present_graphics(m);
+            return;
+        }
+        if (graphics_.showing()) {
+            // Back to text: the picture goes, and ncurses clears and repaints every cell.
+            graphics_.leave();
+            painter_.invalidate();
+            clearok(curscr, TRUE);
+        }
         Frame frame;
         frame.cells = m.text_cells();
         frame.blink_mode = m.video().blink;
@@ -152,9 +172,64 @@ class TerminalFrontend final : public HostFrontend {
         last_present_ = now();
     }
 
+    void present_graphics(Machine& m) {
+        if (!graphics_.showing()) {
+            curs_set(0);
+            painter_.invalidate();
+        }
+        graphics_.show(m, now());
+        if (protocol_shown_ != graphics_.showing()) {
+            protocol_shown_ = graphics_.showing();
+            rearm();
+        }
+        presented_ = true;
+        last_present_ = now();
+    }
+
+    // The sequences that put the terminal back when the process is ended, with what the
+    // picture and the key reporting changed.
+    void rearm() {
+        std::string leave(GraphicsScreen::remove_all_sequence());
+        leave += keys_.leave_sequence();
+        restore_->arm(leave + leave_);
+    }
+
+    // The earliest of: a held-back picture, a held key's release; `none` when neither waits.
+    MachineTime next_host_event(MachineTime none) const {
+        MachineTime next = none;
+        if (graphics_.due_at() != 0) next = std::min(next, graphics_.due_at());
+        if (keys_.held().next_release() != 0) next = std::min(next, keys_.held().next_release());
+        return next;
+    }
+
+    // Whether the program reads held keys through its own keyboard handler (as setup does):
+    // then keys need their releases (kitty protocol) or a time held down (held_keys.h).
+    bool take_polled_keys(Machine& m) {
+        const bool polling = m.get_vector(9) != m.start_vector9;
+        if (keys_.set_polling(polling, probe_)) rearm();
+        bool got = false;
+        for (const uint8_t code : keys_.held().release_due(now())) {
+            m.keyboard_controller().enqueue(code);
+            got = true;
+        }
+        if (keys_.kitty()) {
+            got |= keys_.read_events([&](const KittyKeyEvent& e) { take_key_event(m, e); });
+        }
+        return got;
+    }
+
+    void take_key_event(Machine& m, const KittyKeyEvent& e) {
+        if (e.type == KeyEventType::press && !e.modifier && !chord_passes(m, {e.key, e.mods})) {
+            return;
+        }
+        const auto codes = e.type == KeyEventType::release ? break_codes(e.key) : make_codes(e.key);
+        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+    }
+
     // Reads everything the terminal has sent; true if the program got a key.
     bool take_input(Machine& m) {
-        bool got = false;
+        bool got = take_polled_keys(m);
+        if (keys_.kitty()) return got;
         wint_t ch = 0;
         int rc = 0;
         while ((rc = wget_wch(stdscr, &ch)) != ERR) {
@@ -209,9 +284,16 @@ class TerminalFrontend final : public HostFrontend {
     }
 
     bool handle_key(Machine& m, const HostKey& key) {
+        if (!chord_passes(m, key)) return false;
+        const auto codes = keys_.polling() ? keys_.held().press(key, now()) : press_codes(key);
+        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+        return true;
+    }
+
+    // False when the key was a host chord (and did what it asks for).
+    bool chord_passes(Machine& m, const HostKey& key) {
         switch (chords_.feed(key)) {
             case ChordAction::pass:
-                for (const uint8_t code : press_codes(key)) m.keyboard_controller().enqueue(code);
                 return true;
             case ChordAction::swallow:
                 present(m);
@@ -242,6 +324,11 @@ class TerminalFrontend final : public HostFrontend {
     MachineTime last_present_ = 0;
     bool rang_ = false;
     MachineTime last_bell_ = 0;
+    std::string leave_;
+    TerminalProbe probe_{STDIN_FILENO, STDOUT_FILENO};
+    GraphicsScreen graphics_;
+    PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
+    bool protocol_shown_ = false;
 };
 
 }  // namespace
@@ -253,6 +340,15 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
             "the terminal display needs a terminal on standard input and output; use "
             "--display headless (or --keys FILE) otherwise";
         return nullptr;
+    }
+    std::optional<PictureProtocol> graphics;
+    if (options.graphics != "auto") {
+        graphics = protocol_by_name(options.graphics);
+        if (!graphics) {
+            error = "--terminal-graphics " + options.graphics +
+                    ": expected auto, sixel, kitty, iterm2 or symbols";
+            return nullptr;
+        }
     }
     // Keys and glyphs are decoded and drawn in the user's locale (UTF-8 for the PC glyphs).
     std::setlocale(LC_ALL, "");
@@ -273,7 +369,7 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     if (has_colors()) start_color();
-    return std::make_unique<TerminalFrontend>(screen, options, std::move(restore));
+    return std::make_unique<TerminalFrontend>(screen, options, graphics, std::move(restore));
 }
 
 }  // namespace pc::host
