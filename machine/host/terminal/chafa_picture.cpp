@@ -90,6 +90,7 @@ std::string ChafaPicture::draw(const Image& picture, const PicturePlacement& pla
         chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
         chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
         chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
+        chafa_canvas_config_set_work_factor(config, 1.0f);
         // Each row begins where it is put (see the caller): cursor-movement shortcuts across
         // cells and repeat sequences are left out, as not every terminal has them.
         chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
@@ -100,9 +101,18 @@ std::string ChafaPicture::draw(const Image& picture, const PicturePlacement& pla
     size_t width = 0, height = 0;
     canvas_pixels(protocol_, placement, width, height);
     scale_nearest(picture, width, height, scaled_);
-    chafa_canvas_draw_all_pixels(
-        chafa_->canvas, CHAFA_PIXEL_RGB8, reinterpret_cast<const guint8*>(scaled_.pixels.data()),
-        static_cast<gint>(width), static_cast<gint>(height), static_cast<gint>(width * 3));
+    // Handed over as opaque RGBA: libchafa's sixel palette goes wrong on packed RGB input.
+    rgba_.resize(scaled_.pixels.size() * 4);
+    for (size_t i = 0; i < scaled_.pixels.size(); ++i) {
+        const Rgb& p = scaled_.pixels[i];
+        rgba_[i * 4] = p.r;
+        rgba_[i * 4 + 1] = p.g;
+        rgba_[i * 4 + 2] = p.b;
+        rgba_[i * 4 + 3] = 0xFF;
+    }
+    chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
+                                 static_cast<gint>(width), static_cast<gint>(height),
+                                 static_cast<gint>(width * 4));
     GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->info);
     std::string bytes(printed->str, printed->len);
     g_string_free(printed, TRUE);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/screen_image.h"
 #include "terminal/picture_placement.h"
@@ -35,6 +36,7 @@ class ChafaPicture {
     std::unique_ptr<Chafa> chafa_;
     PicturePlacement made_for_{};
     Image scaled_;
+    std::vector<uint8_t> rgba_;
 };
 
 }  // namespace pc::host::term

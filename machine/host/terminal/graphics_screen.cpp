@@ -64,7 +64,7 @@ PictureProtocol GraphicsScreen::protocol() {
     if (!protocol_) {
         const TerminalEnvironment env = environment_of(environ);
         protocol_ =
-            choose_protocol(env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.answers());
+            choose_protocol(env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.graphics());
     }
     return *protocol_;
 }
@@ -80,7 +80,7 @@ TerminalSize GraphicsScreen::terminal_size() {
     }
     // Terminals that keep their pixels from the kernel (over SSH they are lost) may still say.
     if ((size.width_px == 0 || size.height_px == 0) && protocol() != PictureProtocol::symbols) {
-        const TerminalAnswers& a = probe_.answers();
+        const TerminalAnswers& a = probe_.pixels();
         size.width_px = a.text_width_px;
         size.height_px = a.text_height_px;
     }
@@ -142,14 +142,21 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
         due_at_ = last_sent_ + kFramePeriod;
         return;
     }
-    if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(protocol(), truecolour_terminal());
+    if (!chafa_ && protocol() != PictureProtocol::sixel) {
+        chafa_ = std::make_unique<ChafaPicture>(protocol(), truecolour_terminal());
+    }
     std::string bytes;
     if (!showing_ || !(placement == last_placement_)) {
         // A new place: what was drawn before (text, or a picture elsewhere) goes first.
         bytes = "\x1b[0m\x1b[2J";
         if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
     }
-    bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
+    if (chafa_) {
+        bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
+    } else {
+        scale_nearest(graphics_image(m), placement.width_px(), placement.height_px(), scaled_);
+        bytes += frame_bytes(sixel_.draw(scaled_), placement);
+    }
     write_all(out_, bytes);
     showing_ = true;
     sent_ = true;

@@ -1,5 +1,6 @@
 // The terminal front-end's graphics mode: the EGA picture drawn in the terminal through
-// libchafa, sent again only when the picture changed, at most kFramesPerSecond times a second.
+// libchafa (libsixel for sixel), sent again only when the picture changed, at most kFramesPerSecond
+// times a second.
 //
 // The picture is written straight to the terminal, past ncurses, which keeps its own idea of the
 // text screen; when the program goes back to text mode the picture is taken away (kitty images
@@ -13,6 +14,7 @@
 
 #include "core/machine.h"
 #include "terminal/chafa_picture.h"
+#include "terminal/sixel_picture.h"
 #include "terminal/terminal_answers.h"
 
 namespace pc::host::term {
@@ -49,7 +51,9 @@ class GraphicsScreen {
     int out_;
     std::optional<PictureProtocol> protocol_;
     TerminalProbe& probe_;
-    std::unique_ptr<ChafaPicture> chafa_;
+    std::unique_ptr<ChafaPicture> chafa_;  // kitty, iTerm2, symbols
+    SixelPicture sixel_;
+    Image scaled_;
     std::vector<uint8_t> source_, last_source_;
     PicturePlacement last_placement_{};
     bool showing_ = false;

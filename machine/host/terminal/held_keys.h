@@ -7,6 +7,10 @@
 // and acts on the first poll that finds a key down; a tap shorter than the shortest wait can
 // therefore never be seen by two polls, and the longer it is, the fewer taps fall entirely
 // between two polls. 100 ms is just under the shortest wait.
+//
+// Real releases (the kitty keyboard protocol) are kept to the same least time down: a quick tap,
+// or a press and its release that arrive together (over a slow connection), would otherwise go
+// up before any poll could see it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,9 @@ class HeldKeys {
   public:
     // The codes to send now for a press of `key` at `now`.
     std::vector<uint8_t> press(const HostKey& key, MachineTime now);
+    // A key reported going down and up (real events): the key stays down at least kTapMs.
+    std::vector<uint8_t> key_down(ScanKey key, MachineTime now);
+    std::vector<uint8_t> key_up(ScanKey key, MachineTime now);
     // The codes of the keys whose time is up at `now` (they go up).
     std::vector<uint8_t> release_due(MachineTime now);
     // All keys up now (leaving, or switching to real key events).
@@ -34,7 +41,8 @@ class HeldKeys {
   private:
     struct Down {
         HostKey key;
-        MachineTime until;
+        MachineTime since;
+        MachineTime until;  // 0: until its release is reported
     };
     std::vector<Down> down_;
 };

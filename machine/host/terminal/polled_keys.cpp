@@ -20,7 +20,7 @@ void PolledKeys::write(std::string_view bytes) const {
 bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
     if (polling == polling_) return false;
     polling_ = polling;
-    const bool want_kitty = polling && probe.answers().kitty_keyboard;
+    const bool want_kitty = polling && probe.keyboard().kitty_keyboard;
     if (want_kitty == kitty_on_) return false;
     kitty_on_ = want_kitty;
     write(kitty_on_ ? kKittyKeysOn : kKittyKeysOff);

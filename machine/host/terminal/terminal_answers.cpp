@@ -82,8 +82,7 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
     return answers;
 }
 
-TerminalAnswers ask_terminal(int in, int out, int timeout_ms) {
-    std::string_view query = kTerminalQueries;
+TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms) {
     while (!query.empty()) {
         const ssize_t n = ::write(out, query.data(), query.size());
         if (n <= 0) return {};

@@ -174,6 +174,11 @@ class TerminalFrontend final : public HostFrontend {
 
     void present_graphics(Machine& m) {
         if (!graphics_.showing()) {
+            // ncurses is left with a blank screen and nothing to send: reading a key refreshes
+            // the screen, and a first refresh would erase the picture.
+            werase(stdscr);
+            wnoutrefresh(stdscr);
+            doupdate();
             curs_set(0);
             painter_.invalidate();
         }
@@ -222,7 +227,8 @@ class TerminalFrontend final : public HostFrontend {
         if (e.type == KeyEventType::press && !e.modifier && !chord_passes(m, {e.key, e.mods})) {
             return;
         }
-        const auto codes = e.type == KeyEventType::release ? break_codes(e.key) : make_codes(e.key);
+        const auto codes = e.type == KeyEventType::release ? keys_.held().key_up(e.key, now())
+                                                           : keys_.held().key_down(e.key, now());
         for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
     }
 
