@@ -52,12 +52,7 @@ int control_value(std::string_view control, std::string_view key) {
     return -1;
 }
 
-}  // namespace
-
-std::optional<RgbPicture> read_png(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+std::optional<RgbPicture> finish_png(png_image& png) {
     png.format = PNG_FORMAT_RGB;
     RgbPicture p;
     p.width = static_cast<int>(png.width);
@@ -65,6 +60,22 @@ std::optional<RgbPicture> read_png(const std::string& path) {
     p.rgb.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, p.rgb.data(), 0, nullptr)) return std::nullopt;
     return p;
+}
+
+std::optional<RgbPicture> png_from_memory(const std::vector<uint8_t>& bytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    return finish_png(png);
+}
+
+}  // namespace
+
+std::optional<RgbPicture> read_png(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    return finish_png(png);
 }
 
 std::optional<RgbPicture> kitty_image(std::string_view output, size_t from, size_t& end) {
@@ -97,6 +108,7 @@ std::optional<RgbPicture> kitty_image(std::string_view output, size_t from, size
         if (control_value(control, "m") != 1) break;
     }
     end = at;
+    if (format == 100) return png_from_memory(pixels);
     const size_t bytes = format == 32 ? 4 : 3;
     const auto count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     if (p.width <= 0 || p.height <= 0 || pixels.size() != count * bytes) return std::nullopt;

@@ -22,7 +22,8 @@ struct RgbPicture {
 std::optional<RgbPicture> read_png(const std::string& path);
 
 // The first complete image that a kitty graphics transmission (a=T) in `output` carries, from
-// position `from`; `end` is set past its last chunk.
+// position `from` (raw pixels, f=24 or 32, or a PNG file, f=100); `end` is set past its last
+// chunk.
 std::optional<RgbPicture> kitty_image(std::string_view output, size_t from, size_t& end);
 
 // The sixel images (ESC P ... q ... ESC \) in `output`, as they were sent.

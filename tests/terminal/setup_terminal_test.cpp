@@ -201,12 +201,11 @@ TEST_F(SetupInTerminal, KittyPayloadIsTheHeadlessPictureAndKeysAreRealEvents) {
     session.answer("\x1b[?u", "\x1b[?0u");
     start("kitty");
     std::optional<RgbPicture> shown;
-    // (Decoded once its last chunk, m=0, has come: the picture is large.)
-    ASSERT_TRUE(session.read_until(
-        [&] { return session.output().find("\x1b_Gm=0") != std::string::npos; }));
-    size_t end = 0;
-    shown = kitty_image(session.output(), 0, end);
-    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(session.read_until([&] {
+        size_t end = 0;
+        shown = kitty_image(session.output(), 0, end);
+        return shown.has_value();
+    }));
     expect_monitor_shape(shown->width, shown->height);
     expect_same_picture(*shown, headless_);
     ASSERT_TRUE(session.read_until([&] {

@@ -9,6 +9,7 @@
 
 #include "common/screen_image.h"
 #include "hw/ega.h"
+#include "terminal/image_protocols.h"
 
 extern char** environ;
 
@@ -110,18 +111,16 @@ std::string GraphicsScreen::frame_bytes(const std::string& picture,
             // without a picture.
             const int old_id = kitty_id_;
             kitty_id_ = 3 - kitty_id_;
-            std::string tagged = picture;
-            const size_t begin = tagged.find("\x1b_G");
-            if (begin != std::string::npos) {
-                tagged.insert(begin + 3, "i=" + std::to_string(kitty_id_) + ",q=2,");
-            }
             out += move_to(0, placement.column);
-            out += tagged;
+            out += kitty_image_sequence(picture, kitty_id_, placement);
             out += "\x1b_Ga=d,d=I,i=" + std::to_string(old_id) + ",q=2\x1b\\";
             break;
         }
-        case PictureProtocol::sixel:
         case PictureProtocol::iterm2:
+            out += move_to(0, placement.column);
+            out += iterm2_image_sequence(picture, placement);
+            break;
+        case PictureProtocol::sixel:
             out += move_to(0, placement.column);
             out += picture;
             break;
@@ -142,20 +141,19 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
         due_at_ = last_sent_ + kFramePeriod;
         return;
     }
-    if (!chafa_ && protocol() != PictureProtocol::sixel) {
-        chafa_ = std::make_unique<ChafaPicture>(protocol(), truecolour_terminal());
-    }
     std::string bytes;
     if (!showing_ || !(placement == last_placement_)) {
         // A new place: what was drawn before (text, or a picture elsewhere) goes first.
         bytes = "\x1b[0m\x1b[2J";
         if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
     }
-    if (chafa_) {
+    if (protocol() == PictureProtocol::symbols) {
+        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal());
         bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
     } else {
         scale_nearest(graphics_image(m), placement.width_px(), placement.height_px(), scaled_);
-        bytes += frame_bytes(sixel_.draw(scaled_), placement);
+        const bool sixel = protocol() == PictureProtocol::sixel;
+        bytes += frame_bytes(sixel ? sixel_.draw(scaled_) : png_file(scaled_), placement);
     }
     write_all(out_, bytes);
     showing_ = true;

@@ -1,6 +1,6 @@
 // The terminal front-end's graphics mode: the EGA picture drawn in the terminal through
-// libchafa (libsixel for sixel), sent again only when the picture changed, at most kFramesPerSecond
-// times a second.
+// libchafa (symbols), libsixel (sixel) or as PNG files (kitty, iTerm2), sent again only when the
+// picture changed, at most kFramesPerSecond times a second.
 //
 // The picture is written straight to the terminal, past ncurses, which keeps its own idea of the
 // text screen; when the program goes back to text mode the picture is taken away (kitty images
@@ -14,6 +14,7 @@
 
 #include "core/machine.h"
 #include "terminal/chafa_picture.h"
+#include "terminal/picture_protocol.h"
 #include "terminal/sixel_picture.h"
 #include "terminal/terminal_answers.h"
 
@@ -51,7 +52,7 @@ class GraphicsScreen {
     int out_;
     std::optional<PictureProtocol> protocol_;
     TerminalProbe& probe_;
-    std::unique_ptr<ChafaPicture> chafa_;  // kitty, iTerm2, symbols
+    std::unique_ptr<ChafaPicture> chafa_;
     SixelPicture sixel_;
     Image scaled_;
     std::vector<uint8_t> source_, last_source_;
