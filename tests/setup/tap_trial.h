@@ -55,17 +55,19 @@ inline TapCounts tap_trial(const std::filesystem::path& dir, int taps, uint64_t 
     std::mt19937 random(seed);
     // Setup draws its screen first; the taps begin once it waits for keys.
     std::string script = "wait 500ms\n";
-    std::vector<uint64_t> starts_ms;
-    uint64_t at = 500;
+    // When each tap begins: each line of the script turns its milliseconds into timer units,
+    // rounding down, so the times are summed the same way.
+    std::vector<pc::MachineTime> starts;
+    pc::MachineTime at = pc::from_ms(500);
     for (int i = 0; i < taps; ++i) {
         const uint64_t pause = random() % (most_pause_ms + 1);
         script +=
             "wait " + std::to_string(pause) + "ms\nhold Down " + std::to_string(hold_ms) + "ms\n";
-        at += pause;
-        starts_ms.push_back(at);
-        at += hold_ms;
+        at += pc::from_ms(pause);
+        starts.push_back(at);
+        at += pc::from_ms(hold_ms);
     }
-    // Esc does nothing on the options screen; Space then leaves it.
+    // Space leaves the options screen.
     script += "wait 500ms\nhold Space 100ms\n";
     auto parsed = pc::host::parse_key_script(script);
     pc::MachineConfig config;
@@ -83,17 +85,14 @@ inline TapCounts tap_trial(const std::filesystem::path& dir, int taps, uint64_t 
     m.attach(nullptr);
 
     // A change belongs to the last tap that began before it (one key is down at a time, so
-    // the poll that acted saw that tap's key). The script's times are whole milliseconds turned
-    // into timer units line by line, so a tap may begin a fraction of a millisecond early.
+    // the poll that acted saw that tap's key).
     TapCounts counts;
     counts.taps = taps;
     std::vector<int> per_tap(static_cast<size_t>(taps), 0);
-    const auto to_time = [](uint64_t ms) { return ms * pc::kPitHz / 1000; };
-    const pc::MachineTime end = to_time(at);
     for (const pc::MachineTime t : watcher.changes) {
-        if (t >= end || t < to_time(starts_ms.front())) continue;
-        size_t k = starts_ms.size();
-        while (k > 0 && to_time(starts_ms[k - 1]) > t + to_time(1)) --k;
+        if (t >= at || t < starts.front()) continue;
+        size_t k = starts.size();
+        while (k > 0 && starts[k - 1] > t) --k;
         if (k > 0) ++per_tap[k - 1];
     }
     for (const int n : per_tap) ++counts.acted[static_cast<size_t>(std::min(n, 3))];
