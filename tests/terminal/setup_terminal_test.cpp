@@ -127,10 +127,11 @@ class SetupInTerminal : public testing::Test {
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
-    void start(const std::string& protocol) {
+    void start(const std::string& protocol) { start_in(session, protocol); }
+    void start_in(PtySession& terminal, const std::string& protocol) {
         const fs::path dir = dir_ / "terminal";
         const std::string program = setup_;
-        session.start(
+        terminal.start(
             [dir, program, protocol]() {
                 if (::chdir(dir.c_str()) != 0) return 126;
                 ::unsetenv("DISPLAY");
@@ -213,6 +214,9 @@ TEST_F(SetupInTerminal, KittyPayloadIsTheHeadlessPictureAndKeysAreRealEvents) {
     })) << "the kitty keyboard mode was not asked for";
     // Press and release arrive together, as over a slow connection: still one action.
     toggle_and_confirm("\x1b[1;1:1C\x1b[1;1:3C", "\x1b[13u");
+    // Every image was deleted when setup went back to text mode.
+    const std::string& out = session.output();
+    EXPECT_NE(out.find("\x1b_Ga=d,d=A", out.rfind("\x1b_Ga=T")), std::string::npos);
 }
 
 TEST_F(SetupInTerminal, SymbolsShowThePictureColoursInBlockGlyphs) {
@@ -308,6 +312,23 @@ TEST_F(SetupInTerminal, SymbolsShowThePictureColoursInBlockGlyphs) {
         }
     }
     toggle_and_confirm("\x1b[C", "\r");
+}
+
+// Smaller than the 80 x 25 that text needs: the picture is scaled to it, and setup runs on.
+TEST_F(SetupInTerminal, SmallTerminalShowsThePictureAndTakesKeys) {
+    PtySession small(20, 60);
+    start_in(small, "symbols");
+    ASSERT_TRUE(
+        small.read_until([&] { return small.output().find("\x1b[2J") != std::string::npos; }));
+    ASSERT_TRUE(small.read_until_quiet(kIdleMs));
+    bool blocks = false;
+    for (int row = 0; row < 20; ++row) {
+        for (const char32_t ch : small.row_text(row)) blocks |= ch >= U'\u2580' && ch <= U'\u259F';
+    }
+    EXPECT_TRUE(blocks) << "no picture";
+    small.type("\r");
+    const int status = small.wait_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

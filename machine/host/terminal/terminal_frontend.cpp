@@ -88,7 +88,7 @@ class TerminalFrontend final : public HostFrontend {
         present(m);
         if (take_input(m)) return;
         for (;;) {
-            const bool fits = ScreenPainter::terminal_fits();
+            const bool fits = fits_screen(m);
             const MachineTime t = now();
             // Too small a terminal holds the program here until it is made large enough.
             if (fits && t >= deadline) return;
@@ -99,7 +99,7 @@ class TerminalFrontend final : public HostFrontend {
             pollfd input{STDIN_FILENO, POLLIN, 0};
             ::poll(&input, 1, timeout);  // EINTR (SIGWINCH) is handled by the read below
             if (graphics_.due_at() != 0 && now() >= graphics_.due_at()) present(m);
-            if (take_input(m) && ScreenPainter::terminal_fits()) return;
+            if (take_input(m) && fits_screen(m)) return;
         }
     }
 
@@ -108,7 +108,7 @@ class TerminalFrontend final : public HostFrontend {
         if (presented_ && t < last_present_ + kFramePeriod) return;
         present(m);
         take_input(m);
-        if (!ScreenPainter::terminal_fits()) wait(m, now(), WaitKind::delay);
+        if (!fits_screen(m)) wait(m, now(), WaitKind::delay);
     }
 
     void speaker_changed(Machine& m) override {
@@ -170,6 +170,11 @@ class TerminalFrontend final : public HostFrontend {
         painter_.paint(frame);
         presented_ = true;
         last_present_ = now();
+    }
+
+    // The picture of graphics mode is scaled to any terminal; text needs 80 x 25.
+    static bool fits_screen(Machine& m) {
+        return m.video().mode == kGraphicsMode || ScreenPainter::terminal_fits();
     }
 
     void present_graphics(Machine& m) {
