@@ -3,6 +3,7 @@
 // moment, a key typed once acting once, CONFIG.QMB as the headless run writes it, and the
 // terminal put back afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,6 +313,23 @@ TEST_F(SetupInTerminal, SymbolsShowThePictureColoursInBlockGlyphs) {
         }
     }
     toggle_and_confirm("\x1b[C", "\r");
+}
+
+// Ended from outside while it shows a picture and has the kitty keyboard mode on: the terminal is
+// put back all the same.
+TEST_F(SetupInTerminal, TerminalIsRestoredWhenEndedBySignal) {
+    session.answer("\x1b[?u", "\x1b[?0u");
+    start("kitty");
+    ASSERT_TRUE(session.read_until([&] {
+        return session.output().find("\x1b[>11u") != std::string::npos &&
+               session.output().find("\x1b_Ga=T") != std::string::npos;
+    }));
+    ASSERT_EQ(::kill(session.pid(), SIGTERM), 0);
+    const int status = session.wait_exit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    expect_terminal_restored();
+    const std::string& out = session.output();
+    EXPECT_NE(out.find("\x1b_Ga=d,d=A", out.rfind("\x1b_Ga=T")), std::string::npos);
 }
 
 // Smaller than the 80 x 25 that text needs: the picture is scaled to it, and setup runs on.

@@ -57,8 +57,8 @@ GraphicsScreen::GraphicsScreen(int out_fd, std::optional<PictureProtocol> forced
 
 GraphicsScreen::~GraphicsScreen() = default;
 
-std::string_view GraphicsScreen::remove_all_sequence() {
-    return kKittyDeleteAll;
+std::string_view GraphicsScreen::remove_sequence() const {
+    return protocol_ == PictureProtocol::kitty ? kKittyDeleteAll : std::string_view{};
 }
 
 PictureProtocol GraphicsScreen::protocol() {

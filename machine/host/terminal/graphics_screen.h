@@ -41,8 +41,12 @@ class GraphicsScreen {
     void leave();
     // Draw the next picture whole, even if unchanged (the terminal was resized or cleared).
     void invalidate() { last_source_.clear(); }
-    // What takes every picture away, for the sequences written when the process is ended.
-    static std::string_view remove_all_sequence();
+    // What takes pictures away, for the sequences written when the process is ended (empty
+    // where clearing the screen is enough).
+    std::string_view remove_sequence() const;
+
+    // The protocol, found out now if it is not yet known (this may ask the terminal).
+    PictureProtocol settle_protocol() { return protocol(); }
 
   private:
     PictureProtocol protocol();

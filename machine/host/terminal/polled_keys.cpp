@@ -23,9 +23,12 @@ bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
     const bool want_kitty = polling && probe.keyboard().kitty_keyboard;
     if (want_kitty == kitty_on_) return false;
     kitty_on_ = want_kitty;
-    write(kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
     pending_.clear();
     return true;
+}
+
+void PolledKeys::send_mode() const {
+    write(kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
 }
 
 bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on_event) {

@@ -20,9 +20,12 @@ class PolledKeys {
     PolledKeys& operator=(const PolledKeys&) = delete;
 
     // Whether the program now polls held keys. The first time it does, the terminal is asked
-    // whether it has the kitty keyboard protocol; if so the protocol is switched on while the
-    // program polls and off again when it stops. True when the terminal's mode changed.
+    // whether it has the kitty keyboard protocol; if so the protocol is to be on while the
+    // program polls and off again when it stops. True when the terminal's mode is to change:
+    // then send_mode tells the terminal (the caller first makes sure that the mode is undone
+    // if the process is ended before it can leave as usual).
     bool set_polling(bool polling, TerminalProbe& probe);
+    void send_mode() const;
     bool polling() const { return polling_; }
     // Key events come from the terminal as kitty sequences (read them with read_events).
     bool kitty() const { return kitty_on_; }

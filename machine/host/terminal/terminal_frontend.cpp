@@ -186,12 +186,14 @@ class TerminalFrontend final : public HostFrontend {
             doupdate();
             curs_set(0);
             painter_.invalidate();
+            // What takes the picture away is ready before the picture is sent.
+            if (!armed_for_pictures_) {
+                graphics_.settle_protocol();
+                rearm();
+                armed_for_pictures_ = true;
+            }
         }
         graphics_.show(m, now());
-        if (protocol_shown_ != graphics_.showing()) {
-            protocol_shown_ = graphics_.showing();
-            rearm();
-        }
         presented_ = true;
         last_present_ = now();
     }
@@ -199,7 +201,7 @@ class TerminalFrontend final : public HostFrontend {
     // The sequences that put the terminal back when the process is ended, with what the
     // picture and the key reporting changed.
     void rearm() {
-        std::string leave(GraphicsScreen::remove_all_sequence());
+        std::string leave(graphics_.remove_sequence());
         leave += keys_.leave_sequence();
         restore_->arm(leave + leave_);
     }
@@ -216,7 +218,12 @@ class TerminalFrontend final : public HostFrontend {
     // then keys need their releases (kitty protocol) or a time held down (held_keys.h).
     bool take_polled_keys(Machine& m) {
         const bool polling = m.get_vector(9) != m.start_vector9;
-        if (keys_.set_polling(polling, probe_)) rearm();
+        if (keys_.set_polling(polling, probe_)) {
+            // Undone by the signal handler from before it is on until after it is off.
+            if (keys_.kitty()) rearm();
+            keys_.send_mode();
+            if (!keys_.kitty()) rearm();
+        }
         bool got = false;
         for (const uint8_t code : keys_.held().release_due(now())) {
             m.keyboard_controller().enqueue(code);
@@ -339,7 +346,7 @@ class TerminalFrontend final : public HostFrontend {
     TerminalProbe probe_{STDIN_FILENO, STDOUT_FILENO};
     GraphicsScreen graphics_;
     PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
-    bool protocol_shown_ = false;
+    bool armed_for_pictures_ = false;
 };
 
 }  // namespace
