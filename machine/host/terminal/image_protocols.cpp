@@ -27,6 +27,9 @@ std::string png_file(const Image& picture) {
     png.width = static_cast<png_uint_32>(picture.width);
     png.height = static_cast<png_uint_32>(picture.height);
     png.format = PNG_FORMAT_RGB;
+    // A key's effect should show at once: fast compression costs a few bytes more and saves
+    // most of the time (the picture's long flat runs compress well either way).
+    png.flags = PNG_IMAGE_FLAG_FAST;
     const auto stride = static_cast<png_int_32>(picture.width * 3);
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, picture.pixels.data(), stride,
