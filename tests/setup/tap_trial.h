@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/machine.h"

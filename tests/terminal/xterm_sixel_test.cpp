@@ -59,55 +59,66 @@ TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
     const auto x = XDisplay::start(error);
     ASSERT_TRUE(x.has_value()) << "Xvfb did not start: " << error;
     // xterm's own background is white; the picture's is black.
-    Child term = x->spawn({"xterm",
-                           "-ti",
-                           "vt340",
-                           "-xrm",
-                           "XTerm*numColorRegisters: 256",
-                           "-bg",
-                           "white",
-                           "-fg",
-                           "black",
-                           "-geometry",
-                           "80x27",
-                           "-T",
-                           "setup-in-xterm",
-                           "-e",
-                           "env",
-                           "-u",
-                           "DISPLAY",
-                           "-u",
-                           "WAYLAND_DISPLAY",
-                           setup.string()},
-                          {.dir = dir / "xterm", .output = dir / "xterm.log"});
-    ASSERT_GT(term.pid(), 0);
+    const std::vector<std::string> argv = {"xterm",
+                                           "-ti",
+                                           "vt340",
+                                           "-xrm",
+                                           "XTerm*numColorRegisters: 256",
+                                           "-bg",
+                                           "white",
+                                           "-fg",
+                                           "black",
+                                           "-geometry",
+                                           "80x27",
+                                           "-T",
+                                           "setup-in-xterm",
+                                           "-e",
+                                           "env",
+                                           "-u",
+                                           "DISPLAY",
+                                           "-u",
+                                           "WAYLAND_DISPLAY",
+                                           setup.string()};
 
     // Until the picture is there: a black area with the title's yellow in it.
     constexpr int kFrame = 2;
     std::optional<Capture> shot;
     int left = 0, top = 0, right = -1, bottom = -1;
-    const bool shown = poll_until(
-        [&] {
-            shot = x->capture_window("setup-in-xterm", error);
-            if (!shot) return false;
-            left = shot->width, top = shot->height, right = -1, bottom = -1;
-            bool yellow = false;
-            // (Inside the frame that xterm draws around its text area.)
-            for (int y = kFrame; y < shot->height - kFrame; ++y) {
-                for (int xx = kFrame; xx < shot->width - kFrame; ++xx) {
-                    const Pixel p = shot->at(xx, y);
-                    yellow |= p.r == 255 && p.g == 255 && p.b == 0;
-                    if (p.r || p.g || p.b) continue;
-                    left = std::min(left, xx);
-                    right = std::max(right, xx);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+    auto picture_shown = [&] {
+        shot = x->capture_window("setup-in-xterm", error);
+        if (!shot) return false;
+        left = shot->width, top = shot->height, right = -1, bottom = -1;
+        bool yellow = false;
+        // (Inside the frame that xterm draws around its text area.)
+        for (int y = kFrame; y < shot->height - kFrame; ++y) {
+            for (int xx = kFrame; xx < shot->width - kFrame; ++xx) {
+                const Pixel p = shot->at(xx, y);
+                yellow |= p.r == 255 && p.g == 255 && p.b == 0;
+                if (p.r || p.g || p.b) continue;
+                left = std::min(left, xx);
+                right = std::max(right, xx);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
-            return yellow && right - left > 200;
-        },
-        std::chrono::seconds(20));
-    ASSERT_TRUE(shown) << "no picture in the terminal";
+        }
+        return yellow && right - left > 200;
+    };
+    // A freshly started X server may still turn the first client away: an xterm that ends
+    // before showing anything is started again.
+    bool shown = false;
+    Child term;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        term = x->spawn(argv, {.dir = dir / "xterm", .output = dir / "xterm.log"});
+        ASSERT_GT(term.pid(), 0);
+        poll_until([&] { return !term.running() || (shown = picture_shown()); },
+                   std::chrono::seconds(30));
+    }
+    if (!shown) {
+        std::ifstream log(dir / "xterm.log");
+        const std::string said{std::istreambuf_iterator<char>(log), {}};
+        FAIL() << "no picture in the terminal; " << (shot ? "a window was there" : "no window")
+               << "; xterm said: " << said;
+    }
     // The black area is the picture, scaled; every other pixel of it shows a colour of the
     // headless picture near where it was scaled from.
     const int width = right - left + 1, height = bottom - top + 1;

@@ -42,10 +42,6 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes);
 // `in` must be in raw mode (no echo, no line buffering).
 TerminalAnswers ask_terminal(int in, int out, std::string_view queries, int timeout_ms);
 
-}  // namespace pc::host::term
-
-namespace pc::host::term {
-
 // Asks the terminal each batch once, when its answers are first needed (a text-mode run never
 // asks).
 class TerminalProbe {
