@@ -34,11 +34,24 @@ class SetupCommandTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(SetupCommandTest, RefusesTheTerminalDisplayInOneLine) {
-    for (const char* option : {"--display terminal", "--display=terminal"}) {
-        const auto r = test::run_command(setup_ + " " + option);
-        EXPECT_EQ(r.code, 2) << option;
-        EXPECT_NE(r.output.find("needs a graphics display"), std::string::npos) << r.output;
+// Output here goes to a pipe, not a terminal: with no display either, setup has nowhere to
+// show itself and says so in one line that names a way that works.
+TEST_F(SetupCommandTest, WithNoDisplayAndNoTerminalSaysWhereItCouldRun) {
+    struct Case {
+        const char* options;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "--display headless"},
+        {"--display terminal", "needs a terminal"},
+        {"--display=terminal", "needs a terminal"},
+        {"--terminal-graphics sixel", "--display headless"},
+    };
+    for (const Case& c : cases) {
+        const auto r = test::run_command("env -u DISPLAY -u WAYLAND_DISPLAY " + setup_ + " " +
+                                         c.options + " </dev/null");
+        EXPECT_EQ(r.code, 2) << c.options;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.options << ": " << r.output;
         EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
     }
 }

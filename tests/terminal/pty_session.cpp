@@ -25,8 +25,10 @@ void set_environment(const std::string& term, const std::string& locale) {
 }
 }  // namespace
 
-PtySession::PtySession(int rows, int columns) : rows_(rows), columns_(columns) {
+PtySession::PtySession(int rows, int columns, int width_px, int height_px)
+    : rows_(rows), columns_(columns), width_px_(width_px), height_px_(height_px) {
     vt_ = vterm_new(rows, columns);
+    vterm_output_set_callback(vt_, &PtySession::on_output, this);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &PtySession::on_termprop;
@@ -51,6 +53,24 @@ int PtySession::on_termprop(VTermProp prop, VTermValue* value, void* user) {
     return 1;
 }
 
+void PtySession::on_output(const char* bytes, size_t size, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    if (self->master_ >= 0) self->type(std::string_view(bytes, size));
+}
+
+void PtySession::answer(std::string query, std::string reply) {
+    answers_.push_back(Answer{std::move(query), std::move(reply), output_.size()});
+}
+
+void PtySession::take_answers() {
+    for (Answer& a : answers_) {
+        const size_t at = output_.find(a.query, a.from);
+        if (at == std::string::npos) continue;
+        a.from = at + a.query.size();
+        type(a.reply);
+    }
+}
+
 void PtySession::start(const std::vector<std::string>& argv, const std::string& term,
                        const std::string& locale) {
     start(
@@ -69,6 +89,8 @@ void PtySession::start(const std::function<int()>& child, const std::string& ter
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_xpixel = static_cast<unsigned short>(width_px_);
+    size.ws_ypixel = static_cast<unsigned short>(height_px_);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
         set_environment(term, locale);
@@ -86,13 +108,18 @@ void PtySession::resize(int rows, int columns) {
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
-bool PtySession::read_some(int timeout_ms) {
+bool PtySession::read_some(int timeout_ms, bool* got) {
+    if (got) *got = false;
     pollfd p{master_, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) <= 0) return true;
+    if (got) *got = true;
     char buffer[4096];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;  // EIO: the last holder of the terminal has gone
     output_.append(buffer, static_cast<size_t>(n));
+    // A query's answer goes before the emulator's own answers to what came with it (device
+    // attributes, which end a batch of queries).
+    take_answers();
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
     return true;
 }
@@ -104,6 +131,16 @@ bool PtySession::read_until(const std::function<bool()>& done) {
         if (!read_some(100)) return done();
     }
     return true;
+}
+
+bool PtySession::read_until_quiet(int quiet_ms) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        bool got = false;
+        if (!read_some(quiet_ms, &got)) return false;
+        if (!got) return true;
+    }
 }
 
 int PtySession::wait_exit() {

@@ -19,7 +19,8 @@ struct PtyCell {
 
 class PtySession {
   public:
-    PtySession(int rows, int columns);
+    // `width_px` x `height_px`: the text area's pixels as the kernel reports them (0: unknown).
+    PtySession(int rows, int columns, int width_px = 0, int height_px = 0);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -37,10 +38,16 @@ class PtySession {
 
     // Reads output until `done` holds; false after a generous time without it.
     bool read_until(const std::function<bool()>& done);
+    // Reads until the program has written nothing for `quiet_ms` (a screen that is left as it
+    // is: the program waits for a key).
+    bool read_until_quiet(int quiet_ms);
     // Reads until the program has gone; its wait status.
     int wait_exit();
 
     void type(std::string_view bytes);
+    // Once the program has written `query`, `reply` is typed back, as a terminal answers it.
+    // (Device attributes are answered by the terminal emulator itself.)
+    void answer(std::string query, std::string reply);
     pid_t pid() const { return pid_; }
     int master() const { return master_; }
     const std::string& output() const { return output_; }
@@ -54,9 +61,18 @@ class PtySession {
 
   private:
     static int on_termprop(VTermProp prop, VTermValue* value, void* user);
-    bool read_some(int timeout_ms);
+    static void on_output(const char* bytes, size_t size, void* user);
+    void take_answers();
+    // False when the terminal has gone; `got` tells whether anything came.
+    bool read_some(int timeout_ms, bool* got = nullptr);
 
     int rows_, columns_;
+    int width_px_, height_px_;
+    struct Answer {
+        std::string query, reply;
+        size_t from = 0;
+    };
+    std::vector<Answer> answers_;
     int master_ = -1;
     pid_t pid_ = -1;
     VTerm* vt_ = nullptr;

@@ -10,6 +10,8 @@ namespace pc::host {
 
 struct TerminalOptions {
     std::string program_name;
+    std::string graphics =
+        "auto";  // how graphics mode is drawn: auto, sixel, kitty, iterm2, symbols
 };
 
 // Null and an error line when the front-end cannot start (no terminal, no display).

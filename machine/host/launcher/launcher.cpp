@@ -12,6 +12,7 @@
 #include "common/key_script.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
+#include "launcher/display_choice.h"
 #include "launcher/frontends.h"
 #include "launcher/help_text.h"
 #include "launcher/mount_option.h"
@@ -25,6 +26,7 @@ struct Options {
     std::vector<std::string> mounts;
     std::string drive;
     std::string display;
+    std::string terminal_graphics = "auto";
     std::string keys;
     std::string dump_screen;
     std::string dump_state;
@@ -66,6 +68,10 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
     app.add_option("--drive", opt.drive, "the current drive at start")->type_name("X");
     app.add_option("--display", opt.display, "front-end: terminal, window or headless")
         ->check(CLI::IsMember({"terminal", "window", "headless"}));
+    app.add_option("--terminal-graphics", opt.terminal_graphics,
+                   "how the terminal display draws graphics: auto (the terminal's best), sixel, "
+                   "kitty, iterm2 or symbols")
+        ->check(CLI::IsMember({"auto", "sixel", "kitty", "iterm2", "symbols"}));
     app.add_option("--keys", opt.keys,
                    "key script to play (- for standard input); implies headless")
         ->type_name("FILE");
@@ -96,6 +102,11 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
                                             : Display::headless;
     } else if (!opt.keys.empty()) {
         display = Display::headless;
+    }
+    if (display == Display::graphics) {
+        const auto chosen = choose_graphics_display(display_named(), isatty(STDOUT_FILENO) != 0);
+        if (!chosen) return usage_error(info, no_display_message());
+        display = *chosen;
     }
 
     KeyScript script;
@@ -175,11 +186,14 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
             break;
         }
         case Display::terminal:
-            frontend = make_terminal_frontend(machine, TerminalOptions{info.name}, error);
+            frontend = make_terminal_frontend(
+                machine, TerminalOptions{info.name, opt.terminal_graphics}, error);
             break;
         case Display::window:
             frontend = open_window_frontend(machine, info.name, error);
             break;
+        case Display::graphics:
+            break;  // resolved above
     }
     if (!frontend) return usage_error(info, error);
 

@@ -7,7 +7,9 @@
 
 namespace pc::host {
 
-enum class Display { terminal, window, headless };
+// `graphics`: a window where a display exists, else the terminal on standard output (for a
+// program that draws in graphics mode).
+enum class Display { terminal, window, headless, graphics };
 
 struct ProgramInfo {
     std::string name;         // the host command's name

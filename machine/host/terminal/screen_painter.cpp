@@ -60,6 +60,7 @@ void ScreenPainter::invalidate() {
     showing_ = Showing::nothing;
     last_status_.clear();
     last_message_.clear();
+    cursor_known_ = false;  // someone else may have set it meanwhile
 }
 
 std::string ScreenPainter::cursor_reset_sequence() const {

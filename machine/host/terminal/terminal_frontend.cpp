@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -24,7 +25,9 @@
 #include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
 #include "terminal/escape_decoder.h"
+#include "terminal/graphics_screen.h"
 #include "terminal/host_chords.h"
+#include "terminal/polled_keys.h"
 #include "terminal/screen_painter.h"
 #include "terminal/screen_text.h"
 #include "terminal/status_line.h"
@@ -58,6 +61,7 @@ void write_all(int fd, std::string_view bytes) {
 class TerminalFrontend final : public HostFrontend {
   public:
     TerminalFrontend(SCREEN* screen, const TerminalOptions& options,
+                     std::optional<PictureProtocol> graphics,
                      std::unique_ptr<TerminalRestore> restore, bool unicode)
         : screen_(screen),
           restore_(std::move(restore)),
@@ -65,11 +69,11 @@ class TerminalFrontend final : public HostFrontend {
                                 options.program_name, unicode}),
           unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
-          start_(std::chrono::steady_clock::now()) {
-        const std::string leave = terminfo_string("sgr0") + terminfo_string("cnorm") +
-                                  terminfo_string("rmkx") + terminfo_string("rmcup") +
-                                  painter_.cursor_reset_sequence();
-        restore_->arm(leave);
+          start_(std::chrono::steady_clock::now()),
+          graphics_(STDOUT_FILENO, graphics, probe_) {
+        leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
+                 terminfo_string("rmcup") + painter_.cursor_reset_sequence();
+        restore_->arm(leave_);
     }
 
     ~TerminalFrontend() override {
@@ -105,7 +109,7 @@ class TerminalFrontend final : public HostFrontend {
         if (presented_ && t < last_present_ + kFramePeriod) return;
         present(m);
         take_input(m);
-        if (!ScreenPainter::terminal_fits()) wait_for_input(m, now());
+        if (!fits_screen(m)) wait_for_input(m, now());
     }
 
     void speaker_changed(Machine& m) override {
@@ -137,10 +141,11 @@ class TerminalFrontend final : public HostFrontend {
     // next wait, with the screen shown as it is then (a prompt it was about to draw, say).
     void wait_for_input(Machine& m, MachineTime deadline) {
         for (;;) {
-            const bool fits = ScreenPainter::terminal_fits();
+            const bool fits = fits_screen(m);
             const MachineTime t = now();
             if (fits && t >= deadline) return;
-            MachineTime until = fits ? deadline : kForever;
+            // A held-back picture and a held key going up wake the wait too.
+            MachineTime until = fits ? next_host_event(deadline) : kForever;
             if (notice_shown_) until = std::min(until, notice_until_);
             const int timeout =
                 until == kForever
@@ -150,7 +155,8 @@ class TerminalFrontend final : public HostFrontend {
             ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT) is handled below
             stop_if_interrupted();
             if (notice_shown_ && now() >= notice_until_) present(m);
-            if (take_input(m)) return;
+            if (graphics_.due_at() != 0 && now() >= graphics_.due_at()) present(m);
+            if (take_input(m) && fits_screen(m)) return;
             if (!held_.empty() && !painter_.screen_hidden()) return;
         }
     }
@@ -197,6 +203,8 @@ class TerminalFrontend final : public HostFrontend {
     void leave_curses() {
         if (!active_) return;
         active_ = false;
+        graphics_.leave();
+        keys_.leave();
         endwin();
         write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
         restore_->disarm();
@@ -204,6 +212,16 @@ class TerminalFrontend final : public HostFrontend {
 
     void present(Machine& m) {
         if (!active_) return;
+        if (m.video().mode == kGraphicsMode) {
+            present_graphics(m);
+            return;
+        }
+        if (graphics_.showing()) {
+            // Back to text: the picture goes, and ncurses clears and repaints every cell.
+            graphics_.leave();
+            painter_.invalidate();
+            clearok(curscr, TRUE);
+        }
         Frame frame;
         frame.cells = m.text_cells();
         frame.blink_mode = m.video().blink;
@@ -226,9 +244,82 @@ class TerminalFrontend final : public HostFrontend {
         last_present_ = now();
     }
 
+    // The picture of graphics mode is scaled to any terminal; text needs 80 x 25.
+    static bool fits_screen(Machine& m) {
+        return m.video().mode == kGraphicsMode || ScreenPainter::terminal_fits();
+    }
+
+    void present_graphics(Machine& m) {
+        if (!graphics_.showing()) {
+            // ncurses is left with a blank screen and nothing to send: reading a key refreshes
+            // the screen, and a first refresh would erase the picture.
+            werase(stdscr);
+            wnoutrefresh(stdscr);
+            doupdate();
+            curs_set(0);
+            painter_.invalidate();
+            // What takes the picture away is ready before the picture is sent.
+            if (!armed_for_pictures_) {
+                graphics_.settle_protocol();
+                rearm();
+                armed_for_pictures_ = true;
+            }
+        }
+        graphics_.show(m, now());
+        presented_ = true;
+        last_present_ = now();
+    }
+
+    // The sequences that put the terminal back when the process is ended, with what the
+    // picture and the key reporting changed.
+    void rearm() {
+        std::string leave(graphics_.remove_sequence());
+        leave += keys_.leave_sequence();
+        restore_->arm(leave + leave_);
+    }
+
+    // The earliest of: a held-back picture, a held key's release; `none` when neither waits.
+    MachineTime next_host_event(MachineTime none) const {
+        MachineTime next = none;
+        if (graphics_.due_at() != 0) next = std::min(next, graphics_.due_at());
+        if (keys_.held().next_release() != 0) next = std::min(next, keys_.held().next_release());
+        return next;
+    }
+
+    // Whether the program reads held keys through its own keyboard handler (as setup does):
+    // then keys need their releases (kitty protocol) or a time held down (held_keys.h).
+    bool take_polled_keys(Machine& m) {
+        const bool polling = m.get_vector(9) != m.start_vector9;
+        if (keys_.set_polling(polling, probe_)) {
+            // Undone by the signal handler from before it is on until after it is off.
+            if (keys_.kitty()) rearm();
+            keys_.send_mode();
+            if (!keys_.kitty()) rearm();
+        }
+        bool got = false;
+        for (const uint8_t code : keys_.held().release_due(now())) {
+            m.keyboard_controller().enqueue(code);
+            got = true;
+        }
+        if (keys_.kitty()) {
+            got |= keys_.read_events([&](const KittyKeyEvent& e) { take_key_event(m, e); });
+        }
+        return got;
+    }
+
+    void take_key_event(Machine& m, const KittyKeyEvent& e) {
+        if (e.type == KeyEventType::press && !e.modifier && !chord_passes(m, {e.key, e.mods})) {
+            return;
+        }
+        const auto codes = e.type == KeyEventType::release ? keys_.held().key_up(e.key, now())
+                                                           : keys_.held().key_down(e.key, now());
+        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+    }
+
     // Reads everything the terminal has sent; true if the program got a key.
     bool take_input(Machine& m) {
-        bool got = false;
+        bool got = take_polled_keys(m);
+        if (keys_.kitty()) return got;
         wint_t ch = 0;
         int rc = 0;
         while ((rc = wget_wch(stdscr, &ch)) != ERR) {
@@ -283,17 +374,29 @@ class TerminalFrontend final : public HostFrontend {
     }
 
     bool handle_key(Machine& m, const HostKey& key) {
-        switch (chords_.feed(key)) {
-            case ChordAction::pass: {
-                const auto codes = press_codes(key);
-                // (The terminal may fit already while what shows is still the message.)
-                if (painter_.screen_hidden() || !held_.empty()) {
-                    held_.insert(held_.end(), codes.begin(), codes.end());
-                    return false;
-                }
-                for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
-                return true;
+        if (!chord_passes(m, key)) return false;
+        if (keys_.polling()) {
+            for (const uint8_t code : keys_.held().press(key, now())) {
+                m.keyboard_controller().enqueue(code);
             }
+            return true;
+        }
+        const auto codes = press_codes(key);
+        // Keys typed while the text screen is hidden wait until it shows again (the terminal
+        // may fit already while what shows is still the message).
+        if (m.video().mode != kGraphicsMode && (painter_.screen_hidden() || !held_.empty())) {
+            held_.insert(held_.end(), codes.begin(), codes.end());
+            return false;
+        }
+        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+        return true;
+    }
+
+    // False when the key was a host chord (and did what it asks for).
+    bool chord_passes(Machine& m, const HostKey& key) {
+        switch (chords_.feed(key)) {
+            case ChordAction::pass:
+                return true;
             case ChordAction::swallow:
                 present(m);
                 return false;
@@ -343,6 +446,11 @@ class TerminalFrontend final : public HostFrontend {
     MachineTime last_present_ = 0;
     bool rang_ = false;
     MachineTime last_bell_ = 0;
+    std::string leave_;
+    TerminalProbe probe_{STDIN_FILENO, STDOUT_FILENO};
+    GraphicsScreen graphics_;
+    PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
+    bool armed_for_pictures_ = false;
 };
 
 }  // namespace
@@ -354,6 +462,15 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
             "the terminal display needs a terminal on standard input and output; use "
             "--display headless (or --keys FILE) otherwise";
         return nullptr;
+    }
+    std::optional<PictureProtocol> graphics;
+    if (options.graphics != "auto") {
+        graphics = protocol_by_name(options.graphics);
+        if (!graphics) {
+            error = "--terminal-graphics " + options.graphics +
+                    ": expected auto, sixel, kitty, iterm2 or symbols";
+            return nullptr;
+        }
     }
     // Keys and glyphs are decoded and drawn in the user's locale (UTF-8 for the PC glyphs).
     std::setlocale(LC_ALL, "");
@@ -377,7 +494,8 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
     // set and ASCII.
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    return std::make_unique<TerminalFrontend>(screen, options, std::move(restore), unicode);
+    return std::make_unique<TerminalFrontend>(screen, options, graphics, std::move(restore),
+                                              unicode);
 }
 
 }  // namespace pc::host

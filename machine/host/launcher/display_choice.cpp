@@ -1,0 +1,24 @@
+#include "launcher/display_choice.h"
+
+#include <cstdlib>
+
+namespace pc::host {
+
+bool display_named() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+std::optional<Display> choose_graphics_display(bool display, bool stdout_terminal) {
+    if (display) return Display::window;
+    if (stdout_terminal) return Display::terminal;
+    return std::nullopt;
+}
+
+std::string no_display_message() {
+    return "no display (DISPLAY is not set) and no terminal on standard output: run it in a "
+           "terminal, or use --display headless --keys FILE";
+}
+
+}  // namespace pc::host

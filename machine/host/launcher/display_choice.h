@@ -1,0 +1,17 @@
+// Where a graphics program shows itself when no --display says: a window where there is a
+// display, else the terminal on standard output, else nowhere (the launcher says why).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "launcher/launcher.h"
+
+namespace pc::host {
+
+// A display is named in the environment (DISPLAY or WAYLAND_DISPLAY).
+bool display_named();
+std::optional<Display> choose_graphics_display(bool display, bool stdout_terminal);
+std::string no_display_message();
+
+}  // namespace pc::host

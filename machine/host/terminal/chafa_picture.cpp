@@ -1,0 +1,85 @@
+#include "terminal/chafa_picture.h"
+
+#include <chafa.h>
+#include <unistd.h>
+
+namespace pc::host::term {
+
+namespace {
+
+constexpr int kSymbolCellPixels = 8;
+
+// The sequences that libchafa writes, for the terminal of this environment; those that the
+// database does not know for it come from libchafa's fallback, which has them all.
+ChafaTermInfo* term_info() {
+    ChafaTermDb* db = chafa_term_db_get_default();
+    gchar** env = g_get_environ();
+    ChafaTermInfo* info = chafa_term_db_detect(db, env);
+    g_strfreev(env);
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(info, fallback);
+    chafa_term_info_unref(fallback);
+    return info;
+}
+
+}  // namespace
+
+struct ChafaPicture::Chafa {
+    ChafaTermInfo* info = nullptr;
+    ChafaSymbolMap* symbols = nullptr;
+    ChafaCanvas* canvas = nullptr;
+    ~Chafa() {
+        if (canvas) chafa_canvas_unref(canvas);
+        if (symbols) chafa_symbol_map_unref(symbols);
+        if (info) chafa_term_info_unref(info);
+    }
+};
+
+ChafaPicture::ChafaPicture(bool truecolour)
+    : truecolour_(truecolour), chafa_(std::make_unique<Chafa>()) {
+    chafa_->info = term_info();
+    chafa_->symbols = chafa_symbol_map_new();
+    // Blocks only: they tile the picture's flat areas and edges; other symbols would read as
+    // letters.
+    chafa_symbol_map_add_by_tags(
+        chafa_->symbols,
+        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+}
+
+ChafaPicture::~ChafaPicture() = default;
+
+std::string ChafaPicture::draw(const Image& picture, const PicturePlacement& placement) {
+    if (!chafa_->canvas || !(made_for_ == placement)) {
+        if (chafa_->canvas) chafa_canvas_unref(chafa_->canvas);
+        ChafaCanvasConfig* config = chafa_canvas_config_new();
+        chafa_canvas_config_set_geometry(config, placement.columns, placement.rows);
+        chafa_canvas_config_set_cell_geometry(config, placement.cell_width, placement.cell_height);
+        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        chafa_canvas_config_set_canvas_mode(
+            config, truecolour_ ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_240);
+        // The EGA's sixteen colours are shown as they are: no dithering, no contrast stretch.
+        chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+        chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+        chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
+        chafa_canvas_config_set_work_factor(config, 1.0f);
+        // Each row begins where it is put (see the caller): cursor-movement shortcuts across
+        // cells and repeat sequences are left out, as not every terminal has them.
+        chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
+        chafa_->canvas = chafa_canvas_new(config);
+        chafa_canvas_config_unref(config);
+        made_for_ = placement;
+    }
+    // libchafa judges each cell by 8 x 8 pixels: handed exactly that many, it never resamples.
+    const auto width = static_cast<size_t>(placement.columns * kSymbolCellPixels);
+    const auto height = static_cast<size_t>(placement.rows * kSymbolCellPixels);
+    scale_nearest(picture, width, height, scaled_);
+    chafa_canvas_draw_all_pixels(
+        chafa_->canvas, CHAFA_PIXEL_RGB8, reinterpret_cast<const guint8*>(scaled_.pixels.data()),
+        static_cast<gint>(width), static_cast<gint>(height), static_cast<gint>(width * 3));
+    GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->info);
+    std::string bytes(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    return bytes;
+}
+
+}  // namespace pc::host::term

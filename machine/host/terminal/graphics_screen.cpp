@@ -1,0 +1,178 @@
+#include "terminal/graphics_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "common/screen_image.h"
+#include "hw/ega.h"
+#include "terminal/image_protocols.h"
+
+extern char** environ;
+
+namespace pc::host::term {
+
+namespace {
+
+constexpr MachineTime kFramePeriod = kPitHz / kFramesPerSecond;
+// Deletes every kitty image and its placements, freeing the data; quietly (q=2: no answer).
+constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+std::string move_to(int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+bool truecolour_terminal() {
+    const char* c = std::getenv("COLORTERM");
+    const std::string_view value = c ? c : "";
+    return value == "truecolor" || value == "24bit";
+}
+
+// Everything the picture is made of: the palette and the four planes.
+void picture_source(Machine& m, std::vector<uint8_t>& out) {
+    const VideoState& v = m.video();
+    out.assign(v.palette.begin(), v.palette.end());
+    for (size_t p = 0; p < 4; ++p) {
+        const auto plane = std::as_const(m.ega()).plane(p);
+        out.insert(out.end(), plane.begin(), plane.end());
+    }
+}
+
+}  // namespace
+
+GraphicsScreen::GraphicsScreen(int out_fd, std::optional<PictureProtocol> forced,
+                               TerminalProbe& probe)
+    : out_(out_fd), protocol_(forced), probe_(probe) {}
+
+GraphicsScreen::~GraphicsScreen() = default;
+
+std::string_view GraphicsScreen::remove_sequence() const {
+    return protocol_ == PictureProtocol::kitty ? kKittyDeleteAll : std::string_view{};
+}
+
+PictureProtocol GraphicsScreen::protocol() {
+    if (!protocol_) {
+        const TerminalEnvironment env = environment_of(environ);
+        protocol_ =
+            choose_protocol(env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.graphics());
+    }
+    return *protocol_;
+}
+
+TerminalSize GraphicsScreen::terminal_size() {
+    TerminalSize size;
+    winsize ws{};
+    if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        size.columns = ws.ws_col;
+        size.rows = ws.ws_row;
+        size.width_px = ws.ws_xpixel;
+        size.height_px = ws.ws_ypixel;
+    }
+    // Terminals that keep their pixels from the kernel (over SSH they are lost) may still say.
+    if ((size.width_px == 0 || size.height_px == 0) && protocol() != PictureProtocol::symbols) {
+        const TerminalAnswers& a = probe_.pixels();
+        size.width_px = a.text_width_px;
+        size.height_px = a.text_height_px;
+    }
+    return size;
+}
+
+std::string GraphicsScreen::frame_bytes(const std::string& picture,
+                                        const PicturePlacement& placement) {
+    std::string out;
+    out.reserve(picture.size() + 64 + static_cast<size_t>(placement.rows) * 8);
+    switch (protocol()) {
+        case PictureProtocol::symbols: {
+            // Each row put in its place, so no line feed is left to the terminal's own mode.
+            size_t start = 0;
+            for (int row = 0; row < placement.rows && start <= picture.size(); ++row) {
+                size_t end = picture.find('\n', start);
+                if (end == std::string::npos) end = picture.size();
+                out += move_to(row, placement.column);
+                out.append(picture, start, end - start);
+                start = end + 1;
+            }
+            out += "\x1b[0m";
+            break;
+        }
+        case PictureProtocol::kitty: {
+            // The new picture under an id of its own, then the old one deleted: never a moment
+            // without a picture.
+            const int old_id = kitty_id_;
+            kitty_id_ = 3 - kitty_id_;
+            out += move_to(0, placement.column);
+            out += kitty_image_sequence(picture, kitty_id_, placement);
+            out += "\x1b_Ga=d,d=I,i=" + std::to_string(old_id) + ",q=2\x1b\\";
+            break;
+        }
+        case PictureProtocol::iterm2:
+            out += move_to(0, placement.column);
+            out += iterm2_image_sequence(picture, placement);
+            break;
+        case PictureProtocol::sixel:
+            out += move_to(0, placement.column);
+            out += picture;
+            break;
+    }
+    return out;
+}
+
+void GraphicsScreen::show(Machine& m, MachineTime now) {
+    picture_source(m, source_);
+    const TerminalSize size = terminal_size();
+    const PicturePlacement placement = place_picture(size);
+    const bool changed = !showing_ || source_ != last_source_ || !(placement == last_placement_);
+    if (!changed) {
+        due_at_ = 0;
+        return;
+    }
+    if (sent_ && now < last_sent_ + kFramePeriod) {
+        due_at_ = last_sent_ + kFramePeriod;
+        return;
+    }
+    std::string bytes;
+    if (!showing_ || !(placement == last_placement_)) {
+        // A new place: what was drawn before (text, or a picture elsewhere) goes first.
+        bytes = "\x1b[0m\x1b[2J";
+        if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
+    }
+    if (protocol() == PictureProtocol::symbols) {
+        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal());
+        bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
+    } else {
+        scale_nearest(graphics_image(m), placement.width_px(), placement.height_px(), scaled_);
+        const bool sixel = protocol() == PictureProtocol::sixel;
+        bytes += frame_bytes(sixel ? sixel_.draw(scaled_) : png_file(scaled_), placement);
+    }
+    write_all(out_, bytes);
+    showing_ = true;
+    sent_ = true;
+    last_sent_ = now;
+    due_at_ = 0;
+    last_source_.swap(source_);
+    last_placement_ = placement;
+}
+
+void GraphicsScreen::leave() {
+    if (!showing_) return;
+    showing_ = false;
+    last_source_.clear();
+    due_at_ = 0;
+    std::string bytes;
+    if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
+    bytes += "\x1b[0m\x1b[2J";
+    write_all(out_, bytes);
+}
+
+}  // namespace pc::host::term

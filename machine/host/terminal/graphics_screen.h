@@ -1,0 +1,71 @@
+// The terminal front-end's graphics mode: the EGA picture drawn in the terminal through
+// libchafa (symbols), libsixel (sixel) or as PNG files (kitty, iTerm2), sent again only when the
+// picture changed, at most kFramesPerSecond times a second.
+//
+// The picture is written straight to the terminal, past ncurses, which keeps its own idea of the
+// text screen; when the program goes back to text mode the picture is taken away (kitty images
+// deleted) and the front-end has ncurses clear and repaint the whole screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+#include "terminal/chafa_picture.h"
+#include "terminal/picture_protocol.h"
+#include "terminal/sixel_picture.h"
+#include "terminal/terminal_answers.h"
+
+namespace pc::host::term {
+
+inline constexpr MachineTime kFramesPerSecond = 30;
+
+class GraphicsScreen {
+  public:
+    // `forced`: the protocol of --terminal-graphics; empty for auto (environment, then asking
+    // the terminal through `probe` when the first picture is due).
+    GraphicsScreen(int out_fd, std::optional<PictureProtocol> forced, TerminalProbe& probe);
+    ~GraphicsScreen();
+    GraphicsScreen(const GraphicsScreen&) = delete;
+    GraphicsScreen& operator=(const GraphicsScreen&) = delete;
+
+    // Shows the machine's picture if it changed and the last one is old enough; else, if it
+    // changed, remembers that it is due (see due_at).
+    void show(Machine& m, MachineTime now);
+    // When a changed picture that was held back may be sent; 0 when none waits.
+    MachineTime due_at() const { return due_at_; }
+    bool showing() const { return showing_; }
+    // Takes the picture away; the next show draws everything again.
+    void leave();
+    // Draw the next picture whole, even if unchanged (the terminal was resized or cleared).
+    void invalidate() { last_source_.clear(); }
+    // What takes pictures away, for the sequences written when the process is ended (empty
+    // where clearing the screen is enough).
+    std::string_view remove_sequence() const;
+
+    // The protocol, found out now if it is not yet known (this may ask the terminal).
+    PictureProtocol settle_protocol() { return protocol(); }
+
+  private:
+    PictureProtocol protocol();
+    TerminalSize terminal_size();
+    std::string frame_bytes(const std::string& picture, const PicturePlacement& placement);
+
+    int out_;
+    std::optional<PictureProtocol> protocol_;
+    TerminalProbe& probe_;
+    std::unique_ptr<ChafaPicture> chafa_;
+    SixelPicture sixel_;
+    Image scaled_;
+    std::vector<uint8_t> source_, last_source_;
+    PicturePlacement last_placement_{};
+    bool showing_ = false;
+    bool sent_ = false;
+    MachineTime last_sent_ = 0;
+    MachineTime due_at_ = 0;
+    int kitty_id_ = 1;
+};
+
+}  // namespace pc::host::term

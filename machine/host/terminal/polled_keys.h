@@ -1,0 +1,52 @@
+// Keys for a program that has its own keyboard handler and polls a table of held keys: real
+// press, repeat and release events where the terminal offers the kitty keyboard protocol, and
+// otherwise presses held down for a while (held_keys.h).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "terminal/held_keys.h"
+#include "terminal/kitty_keys.h"
+#include "terminal/terminal_answers.h"
+
+namespace pc::host::term {
+
+class PolledKeys {
+  public:
+    PolledKeys(int in_fd, int out_fd) : in_(in_fd), out_(out_fd) {}
+    ~PolledKeys();
+    PolledKeys(const PolledKeys&) = delete;
+    PolledKeys& operator=(const PolledKeys&) = delete;
+
+    // Whether the program now polls held keys. The first time it does, the terminal is asked
+    // whether it has the kitty keyboard protocol; if so the protocol is to be on while the
+    // program polls and off again when it stops. True when the terminal's mode is to change:
+    // then send_mode tells the terminal (the caller first makes sure that the mode is undone
+    // if the process is ended before it can leave as usual).
+    bool set_polling(bool polling, TerminalProbe& probe);
+    void send_mode() const;
+    bool polling() const { return polling_; }
+    // Key events come from the terminal as kitty sequences (read them with read_events).
+    bool kitty() const { return kitty_on_; }
+
+    // Reads what the terminal has sent and hands over each key event; false when nothing came.
+    bool read_events(const std::function<void(const KittyKeyEvent&)>& on_event);
+
+    HeldKeys& held() { return held_; }
+    const HeldKeys& held() const { return held_; }
+    // What puts the terminal's key reporting back, for the sequences written when leaving.
+    std::string leave_sequence() const;
+    void leave();
+
+  private:
+    void write(std::string_view bytes) const;
+
+    int in_, out_;
+    bool polling_ = false;
+    bool kitty_on_ = false;
+    std::string pending_;
+    HeldKeys held_;
+};
+
+}  // namespace pc::host::term

@@ -1,0 +1,110 @@
+#include "terminal/terminal_answers.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <vector>
+
+namespace pc::host::term {
+
+namespace {
+
+// The numeric parameters of a CSI sequence's body ("4;350;640"); empty parts count as 0.
+std::vector<int> parameters(std::string_view body) {
+    std::vector<int> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = body.find(';', start);
+        const std::string_view part = body.substr(start, end - start);
+        int value = 0;
+        std::from_chars(part.data(), part.data() + part.size(), value);
+        out.push_back(value);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+// A CSI sequence ends at its first byte in 40h-7Eh (ECMA-48).
+bool final_byte(char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+void take_csi(std::string_view body, char final, TerminalAnswers& answers) {
+    const bool private_mark = !body.empty() && body.front() == '?';
+    if (private_mark) body.remove_prefix(1);
+    if (final == 'c' && private_mark) {
+        answers.complete = true;
+        const auto p = parameters(body);
+        // The first parameter is the terminal's class; the rest are its features.
+        for (size_t i = 1; i < p.size(); ++i) answers.sixel |= p[i] == 4;
+    } else if (final == 'u' && private_mark) {
+        answers.kitty_keyboard = true;
+    } else if (final == 't' && !private_mark) {
+        const auto p = parameters(body);
+        if (p.size() == 3 && p[0] == 4 && p[1] > 0 && p[2] > 0) {
+            answers.text_height_px = p[1];
+            answers.text_width_px = p[2];
+        }
+    }
+}
+
+}  // namespace
+
+TerminalAnswers parse_terminal_answers(std::string_view bytes) {
+    TerminalAnswers answers;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) {
+            ++i;
+            continue;
+        }
+        const char kind = bytes[i + 1];
+        if (kind == '[') {
+            size_t end = i + 2;
+            while (end < bytes.size() && !final_byte(bytes[end])) ++end;
+            if (end >= bytes.size()) break;
+            take_csi(bytes.substr(i + 2, end - i - 2), bytes[end], answers);
+            i = end + 1;
+        } else if (kind == '_') {
+            // An application program command, ended by ST (ESC \).
+            const size_t end = bytes.find("\x1b\\", i + 2);
+            const std::string_view body = bytes.substr(i + 2, end - (i + 2));
+            if (body.starts_with("Gi=31;") && body.substr(6) == "OK") answers.kitty_graphics = true;
+            if (end == std::string_view::npos) break;
+            i = end + 2;
+        } else {
+            i += 1;
+        }
+    }
+    return answers;
+}
+
+TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms) {
+    while (!query.empty()) {
+        const ssize_t n = ::write(out, query.data(), query.size());
+        if (n <= 0) return {};
+        query.remove_prefix(static_cast<size_t>(n));
+    }
+    std::string reply;
+    TerminalAnswers answers;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!answers.complete) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              give_up - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) break;
+        pollfd p{in, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<size_t>(n));
+        answers = parse_terminal_answers(reply);
+    }
+    return answers;
+}
+
+}  // namespace pc::host::term
