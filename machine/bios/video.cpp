@@ -71,7 +71,6 @@ void set_mode(Machine& m, uint8_t mode) {
     set_cursor(m, 0, 0);
     set_cursor_shape(m, 6, 7);
     m.ega().reset_for_mode(mode);
-    if (m.mode_hook) m.mode_hook(m, mode);
 }
 
 void teletype(Machine& m, uint8_t ch) {
