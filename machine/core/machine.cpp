@@ -11,6 +11,7 @@
 #include "core/frontend.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
+#include "runtime/streams.h"
 
 namespace pc {
 
@@ -24,7 +25,10 @@ constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledg
 }  // namespace
 
 Machine::Machine(MachineConfig config)
-    : config_(config), dos_(std::make_unique<dos::Dos>()), ega_(std::make_unique<Ega>()) {
+    : config_(config),
+      dos_(std::make_unique<dos::Dos>()),
+      streams_(std::make_unique<runtime::Streams>(*dos_)),
+      ega_(std::make_unique<Ega>()) {
     map_ports(Ega::kSequencerIndex, Ega::kSequencerData, ega_.get());
     map_ports(Ega::kGraphicsIndex, Ega::kGraphicsData, ega_.get());
     memory_.set_aperture(ega_.get());

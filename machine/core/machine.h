@@ -28,6 +28,9 @@ class Ega;
 namespace dos {
 class Dos;
 }
+namespace runtime {
+class Streams;
+}
 
 // Interrupt 21h (DOS services), in dos/int21.cpp.
 void dos_service(Machine& m, Regs& regs);
@@ -83,6 +86,8 @@ class Machine {
     Pit& pit() { return pit_; }
     KeyboardController& keyboard_controller() { return kbc_; }
     dos::Dos& dos() { return *dos_; }
+    // The C runtime's streams of the running program, over DOS's handles.
+    runtime::Streams& streams() { return *streams_; }
     // The EGA's planes and registers (ports 3C4h/3C5h, 3CEh/3CFh; memory at A000h).
     Ega& ega() { return *ega_; }
     // DOS's conventional memory; `run` gives the program its block, which starts at psp_segment().
@@ -171,6 +176,7 @@ class Machine {
     KeyboardController kbc_;
     VideoState video_;
     std::unique_ptr<dos::Dos> dos_;
+    std::unique_ptr<runtime::Streams> streams_;
     std::unique_ptr<Ega> ega_;
     dos::MemoryArena arena_;
     uint16_t psp_segment_ = 0;

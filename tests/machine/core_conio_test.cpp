@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "bios/conio.h"
 #include "common/dumps.h"
 #include "core/machine.h"
+#include "runtime/conio.h"
 
 namespace {
 

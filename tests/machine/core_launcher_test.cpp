@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "bios/conio.h"
 #include "dos/dos.h"
 #include "launcher/launcher.h"
+#include "runtime/conio.h"
 
 namespace {
 

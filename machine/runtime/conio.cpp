@@ -1,4 +1,4 @@
-#include "bios/conio.h"
+#include "runtime/conio.h"
 
 #include "bios/services.h"
 #include "core/machine.h"
