@@ -21,6 +21,7 @@
 #include "hw/memory.h"
 #include "hw/pic.h"
 #include "hw/pit.h"
+#include "runtime/conio_state.h"
 
 namespace pc {
 
@@ -60,12 +61,6 @@ struct VideoState {
 struct Tone {
     uint32_t hz;
     uint64_t ms;
-};
-
-// The C runtime's console state of the running program.
-struct ConioState {
-    uint8_t text_attribute = 0x07;
-    std::optional<uint8_t> pending_scan;  // second half of an extended key for getch
 };
 
 struct MachineConfig {
@@ -156,7 +151,7 @@ class Machine {
     std::optional<uint32_t> tone() const { return tone_hz_; }
     const std::vector<Tone>& tones() const { return tones_; }
 
-    ConioState conio_state;
+    conio::ConioState conio_state;  // the C runtime's console functions keep theirs here
 
     // Vectors 8 and 9 as found when the program started.
     FarPtr start_vector8{}, start_vector9{};

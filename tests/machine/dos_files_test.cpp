@@ -169,6 +169,9 @@ TEST_F(DosFiles, WriteItemCounts) {
     EXPECT_EQ(streams.fwrite(block.data(), 0, 1, out), 1u);  // an empty item is written whole
     EXPECT_EQ(streams.fwrite(block.data(), 3, 0, out), 0u);
     EXPECT_EQ(streams.fwrite(block.data(), 1, 5, out), 5u);
+    char back = 0;
+    EXPECT_EQ(streams.fread(&back, 1, 1, out), 0u);  // a write-only stream reads nothing
+    EXPECT_EQ(streams.last_error(), kAccessDenied);
     EXPECT_EQ(streams.fclose(out), 0);
     EXPECT_EQ(fs::file_size(path("c/OUT.BIN")), 4101u);
 
