@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bios/conio.h"
 #include "core/machine.h"
 #include "core/regs.h"
+#include "runtime/conio.h"
 
 namespace console {
 

@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "core/machine.h"
-#include "dos/dos.h"
 #include "instt/installer.h"
+#include "runtime/streams.h"
 
 namespace instt {
 
@@ -14,13 +14,13 @@ namespace {
 constexpr uint8_t kCr = 13;
 constexpr uint8_t kEndOfFile = 255;  // fgetc's -1 taken as a byte
 
-uint8_t next_byte(pc::dos::Stream* file) {
-    return static_cast<uint8_t>(console::machine().dos().fgetc(file));
+uint8_t next_byte(pc::runtime::Stream* file) {
+    return static_cast<uint8_t>(console::machine().streams().fgetc(file));
 }
 
 }  // namespace
 
-void ReadDiskID(pc::dos::Stream* file, std::span<char, 80> field) {
+void ReadDiskID(pc::runtime::Stream* file, std::span<char, 80> field) {
     size_t stored = 0;
     for (;;) {
         const uint8_t c = next_byte(file);

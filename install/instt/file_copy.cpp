@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "core/machine.h"
-#include "dos/dos.h"
 #include "instt/installer.h"
+#include "runtime/streams.h"
 
 namespace instt {
 
@@ -16,16 +16,16 @@ constexpr int32_t kBlock = 4096;
 
 // Closes a stream when the copy leaves early; the process's end would close it too.
 struct StreamCloser {
-    void operator()(pc::dos::Stream* s) const { console::machine().dos().fclose(s); }
+    void operator()(pc::runtime::Stream* s) const { console::machine().streams().fclose(s); }
 };
-using OpenStream = std::unique_ptr<pc::dos::Stream, StreamCloser>;
+using OpenStream = std::unique_ptr<pc::runtime::Stream, StreamCloser>;
 
 }  // namespace
 
 int copy(const char* source_path, const char* target_path, int32_t size) {
-    auto& dos = console::machine().dos();
-    OpenStream in(dos.fopen(source_path, "rb"));
-    OpenStream out(in ? dos.fopen(target_path, "wb") : nullptr);
+    auto& streams = console::machine().streams();
+    OpenStream in(streams.fopen(source_path, "rb"));
+    OpenStream out(in ? streams.fopen(target_path, "wb") : nullptr);
     if (!in || !out) {
         printf_stdout("File open error !\n");
         printf_stdout("Program abort !\n");
@@ -35,11 +35,11 @@ int copy(const char* source_path, const char* target_path, int32_t size) {
     // Each block is read whole before it is written: a short read (a damaged disk, or a file
     // shorter than the search listed it) stops the copy, so no unread bytes become file data.
     auto move = [&](size_t bytes) {
-        if (dos.fread(block.data(), bytes, 1, in.get()) != 1) {
+        if (streams.fread(block.data(), bytes, 1, in.get()) != 1) {
             printf_stdout("Read data error !\n");
             return false;
         }
-        if (dos.fwrite(block.data(), bytes, 1, out.get()) == 0) {
+        if (streams.fwrite(block.data(), bytes, 1, out.get()) == 0) {
             printf_stdout("Write data error !\n");
             return false;
         }
@@ -56,7 +56,7 @@ int copy(const char* source_path, const char* target_path, int32_t size) {
     const int32_t rest = size - done;
     if (rest > 0 && !move(static_cast<size_t>(rest))) return 0;  // a rest of 0 is written
     in.reset();
-    if (dos.fclose(out.release()) != 0) {
+    if (streams.fclose(out.release()) != 0) {
         printf_stdout("Write data error !\n");
         return 0;
     }

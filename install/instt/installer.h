@@ -11,7 +11,7 @@
 
 namespace pc {
 class Machine;
-namespace dos {
+namespace runtime {
 struct Stream;
 }
 }  // namespace pc
@@ -30,7 +30,7 @@ int main(pc::Machine& m);
 // the byte after it is dropped; a lone LF stays in the text. A line longer than the field keeps
 // its first 79 characters and the rest of it, up to its CR, is skipped, so the next read
 // starts on the next line.
-void ReadDiskID(pc::dos::Stream* file, std::span<char, 80> field);
+void ReadDiskID(pc::runtime::Stream* file, std::span<char, 80> field);
 
 // A number as atol reads it (blanks, a sign, digits), of which the low 16 bits count.
 int16_t disk_number(const char* text);

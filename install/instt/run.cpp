@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "dos/dos.h"
 #include "instt/installer.h"
+#include "runtime/streams.h"
 
 namespace instt {
 
@@ -101,11 +102,11 @@ void show_framed(TextWindow& w, const WindowFrame& f, int16_t restore) {
 
 // Opens DISK.DSK in the current directory of the current drive and reads `lines` lines.
 bool read_identity(std::span<LineField* const> lines) {
-    auto& dos = console::machine().dos();
-    pc::dos::Stream* file = dos.fopen(kIdentityFile, "rb");
+    auto& streams = console::machine().streams();
+    pc::runtime::Stream* file = streams.fopen(kIdentityFile, "rb");
     if (file == nullptr) return false;
     for (LineField* line : lines) ReadDiskID(file, *line);
-    dos.fclose(file);
+    streams.fclose(file);
     return true;
 }
 

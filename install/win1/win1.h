@@ -12,9 +12,11 @@
 // overlapping windows are closed in the reverse order of their opening.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace win1 {
@@ -134,18 +136,11 @@ void _frame_mapping(const WindowFrame& f);
 int16_t _window_entry(TextWindow& w, char* text, int16_t fore, int16_t bright, int16_t back,
                       int16_t blink, int16_t x_offset, int16_t y_offset, int16_t max_length);
 
-}  // namespace win1
-
 // ---------------------------------------------------------------------------------------------
 // Window move, size and paging
 //
 // A line list is an array of pointers to texts ended by a pointer to an empty text (not by a
 // null pointer). A line ends at its first line feed or at its NUL.
-
-#include <array>
-#include <string_view>
-
-namespace win1 {
 
 using LineList = const char* const*;
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "win1/win1.h"
 
@@ -19,10 +21,21 @@ constexpr WindowLimits window_limits(bool framed) {
     return framed ? WindowLimits{2, 79, 24, 2} : WindowLimits{1, 80, 25, 1};
 }
 
-// One size step of the size loops: the window is closed (the screen under it comes back), its
-// right and bottom edges, and the frame's, move by the given amounts, and it reopens blank,
-// since its saved contents no longer fit.
-void reopen_resized(TextWindow& w, WindowFrame* frame, int d_right, int d_bottom);
+// How far a size loop lets the bottom and right edges go: out to the most right and bottom of
+// the window limits, and in while bottom - top (right - left) stays above the least span.
+struct SizeLimits {
+    int16_t most_right;
+    int16_t most_bottom;
+    int least_row_span;
+    int least_column_span;
+};
+
+// The size loop of windows and menus: `draw` shows the window (and the frame is drawn over it);
+// the arrow keys move its bottom and right edges one cell within `limits`, the window closing
+// and reopening blank at its new size (its saved contents no longer fit), with `shadow` drawn
+// when given; Enter or Esc ends the loop and is returned.
+int16_t size_loop(TextWindow& w, WindowFrame* frame, const SizeLimits& limits,
+                  std::optional<int16_t> shadow, const std::function<void()>& draw);
 
 // BIOS key words split into the character (0 for cursor and editing keys) and the scan code.
 constexpr uint8_t key_char(int key) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/regs.h"
 
@@ -19,8 +20,11 @@ void timer_interrupt(Machine& m);
 // Set a video mode: 03h (80x25 colour text) or 10h (640x350, 16 colours). Clears the screen,
 // homes the cursor and loads the default palette.
 void set_mode(Machine& m, uint8_t mode);
-// Write a character at the cursor as a terminal would: CR, LF, BS, BEL, wrap and scroll.
-void teletype(Machine& m, uint8_t ch);
+// Write a character at the cursor as a terminal would: CR, LF, BS, BEL, wrap and scroll. Without
+// `attribute` this is the BIOS service: the character alone, in text mode only, and a new row
+// blank in 07h. With it, the C runtime's direct console writes: the cell and the new row take
+// `attribute`.
+void teletype(Machine& m, uint8_t ch, std::optional<uint8_t> attribute = std::nullopt);
 void set_cursor(Machine& m, uint8_t x, uint8_t y);  // 0-based
 // The text screen one row up, the new last row blank in `attribute`.
 void scroll_up(Machine& m, uint8_t attribute);

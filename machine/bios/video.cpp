@@ -71,11 +71,11 @@ void set_mode(Machine& m, uint8_t mode) {
     set_cursor(m, 0, 0);
     set_cursor_shape(m, 6, 7);
     m.ega().reset_for_mode(mode);
-    if (m.mode_hook) m.mode_hook(m, mode);
 }
 
-void teletype(Machine& m, uint8_t ch) {
+void teletype(Machine& m, uint8_t ch, std::optional<uint8_t> attribute) {
     auto& v = m.video();
+    const bool writes_cells = attribute.has_value() || v.mode == 0x03;
     uint8_t x = v.cursor_x;
     uint8_t y = v.cursor_y;
     switch (ch) {
@@ -91,10 +91,13 @@ void teletype(Machine& m, uint8_t ch) {
         case 7:
             break;  // the bell: no tone on a text write
         default: {
-            if (v.mode == 0x03) {
+            if (writes_cells) {
                 auto cells = m.text_cells();
                 const size_t at = (size_t{y} * kColumns + x) * 2;
-                if (at < cells.size()) cells[at] = ch;
+                if (at + 1 < cells.size()) {
+                    cells[at] = ch;
+                    if (attribute) cells[at + 1] = *attribute;
+                }
             }
             if (++x >= kColumns) {
                 x = 0;
@@ -103,7 +106,7 @@ void teletype(Machine& m, uint8_t ch) {
         }
     }
     if (y >= kRows) {
-        if (v.mode == 0x03) scroll_up(m, kBlankAttribute);
+        if (writes_cells) scroll_up(m, attribute.value_or(kBlankAttribute));
         y = kRows - 1;
     }
     set_cursor(m, x, y);

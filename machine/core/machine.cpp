@@ -8,9 +8,10 @@
 #include "bios/bios_data.h"
 #include "bios/keyboard.h"
 #include "bios/services.h"
+#include "core/frontend.h"
 #include "dos/dos.h"
-#include "host/frontend.h"
 #include "hw/ega.h"
+#include "runtime/streams.h"
 
 namespace pc {
 
@@ -24,11 +25,13 @@ constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledg
 }  // namespace
 
 Machine::Machine(MachineConfig config)
-    : config_(config), dos_(std::make_unique<dos::Dos>()), ega_(std::make_unique<Ega>()) {
+    : config_(config),
+      dos_(std::make_unique<dos::Dos>()),
+      streams_(std::make_unique<runtime::Streams>(*dos_)),
+      ega_(std::make_unique<Ega>()) {
     map_ports(Ega::kSequencerIndex, Ega::kSequencerData, ega_.get());
     map_ports(Ega::kGraphicsIndex, Ega::kGraphicsData, ega_.get());
     memory_.set_aperture(ega_.get());
-    graphics_planes = [this] { return ega_->planes_bytes(); };
     // BIOS data area: an empty key buffer, 80 columns.
     memory_.write16(bda::kKeyBufferHead, bda::kKeyBufferFirst);
     memory_.write16(bda::kKeyBufferTail, bda::kKeyBufferFirst);
@@ -37,7 +40,7 @@ Machine::Machine(MachineConfig config)
     for (int n = 0; n < 256; ++n) set_vector(static_cast<uint8_t>(n), iret);
     set_vector(0x08, install_routine([](Machine& m) { bios::timer_interrupt(m); }));
     set_vector(0x09, install_routine([](Machine& m) { bios::keyboard_interrupt(m); }));
-    set_text_mode();
+    bios::set_mode(*this, 0x03);
     start_vector8 = get_vector(0x08);
     start_vector9 = get_vector(0x09);
     load_program_block();
@@ -241,7 +244,7 @@ int Machine::run(const Program& program) {
 void Machine::write_stdout(std::string_view text) {
     stdout_log_.append(text);
     if (config_.stdout_to_console) {
-        for (const char c : text) teletype(static_cast<uint8_t>(c));
+        for (const char c : text) bios::teletype(*this, static_cast<uint8_t>(c));
         poll();
         return;
     }
@@ -270,14 +273,6 @@ void Machine::nosound() {
     account_tone(now());
     tone_hz_.reset();
     if (frontend_) frontend_->speaker_changed(*this);
-}
-
-void Machine::teletype(uint8_t ch) {
-    bios::teletype(*this, ch);
-}
-
-void Machine::set_text_mode() {
-    bios::set_mode(*this, 0x03);
 }
 
 }  // namespace pc

@@ -13,20 +13,24 @@
 #include <string_view>
 #include <vector>
 
+#include "core/frontend.h"
+#include "core/port_device.h"
 #include "core/regs.h"
 #include "dos/memory_arena.h"
 #include "hw/keyboard_controller.h"
 #include "hw/memory.h"
 #include "hw/pic.h"
 #include "hw/pit.h"
+#include "runtime/conio_state.h"
 
 namespace pc {
 
-class Machine;
-class Frontend;
 class Ega;
 namespace dos {
 class Dos;
+}
+namespace runtime {
+class Streams;
 }
 
 // Interrupt 21h (DOS services), in dos/int21.cpp.
@@ -46,16 +50,6 @@ struct MachineStop {
     std::string reason;
 };
 
-// A device that answers on I/O ports (the EGA registers, for instance).
-class PortDevice {
-  public:
-    virtual ~PortDevice() = default;
-    virtual uint8_t in8(uint16_t port) = 0;
-    virtual void out8(uint16_t port, uint8_t value) = 0;
-};
-
-enum class WaitKind { key, halt, delay };
-
 struct VideoState {
     uint8_t mode = 0x03;
     uint8_t cursor_x = 0, cursor_y = 0;        // 0-based
@@ -67,12 +61,6 @@ struct VideoState {
 struct Tone {
     uint32_t hz;
     uint64_t ms;
-};
-
-// The C runtime's console state of the running program.
-struct ConioState {
-    uint8_t text_attribute = 0x07;
-    std::optional<uint8_t> pending_scan;  // second half of an extended key for getch
 };
 
 struct MachineConfig {
@@ -93,6 +81,8 @@ class Machine {
     Pit& pit() { return pit_; }
     KeyboardController& keyboard_controller() { return kbc_; }
     dos::Dos& dos() { return *dos_; }
+    // The C runtime's streams of the running program, over DOS's handles.
+    runtime::Streams& streams() { return *streams_; }
     // The EGA's planes and registers (ports 3C4h/3C5h, 3CEh/3CFh; memory at A000h).
     Ega& ega() { return *ega_; }
     // DOS's conventional memory; `run` gives the program its block, which starts at psp_segment().
@@ -100,9 +90,7 @@ class Machine {
     uint16_t psp_segment() const { return psp_segment_; }
     VideoState& video() { return video_; }
     const VideoState& video() const { return video_; }
-    const MachineConfig& config() const { return config_; }
     void attach(Frontend* frontend) { frontend_ = frontend; }
-    Frontend* frontend() const { return frontend_; }
 
     // The 80x25 text buffer at B800:0000, character then attribute.
     static constexpr uint32_t kTextBase = 0xB8000;
@@ -146,8 +134,6 @@ class Machine {
     void int86(uint8_t n, Regs& regs);
     // Services every interrupt that is due now; returns how many ran.
     int service_interrupts();
-    // Brings the timer and keyboard controller up to `now()`.
-    void sync_devices();
 
     // --- process ---
     void atexit(std::function<void()> handler) { exit_handlers_.push_back(std::move(handler)); }
@@ -165,21 +151,14 @@ class Machine {
     std::optional<uint32_t> tone() const { return tone_hz_; }
     const std::vector<Tone>& tones() const { return tones_; }
 
-    // --- BIOS video helpers shared by the services and the front-ends ---
-    void teletype(uint8_t ch);
-    void set_text_mode();
-
-    ConioState conio_state;
-    // The four EGA planes, plane 0 first, when graphics hardware is attached.
-    std::function<std::vector<uint8_t>()> graphics_planes;
-
-    // Called after every mode set, for video hardware that has registers to reset.
-    std::function<void(Machine&, uint8_t)> mode_hook;
+    conio::ConioState conio_state;  // the C runtime's console functions keep theirs here
 
     // Vectors 8 and 9 as found when the program started.
     FarPtr start_vector8{}, start_vector9{};
 
   private:
+    // Brings the timer and keyboard controller up to `now()`.
+    void sync_devices();
     void account_tone(MachineTime until);
     // Empties the memory arena and loads the program's block with its segment prefix.
     void load_program_block();
@@ -192,6 +171,7 @@ class Machine {
     KeyboardController kbc_;
     VideoState video_;
     std::unique_ptr<dos::Dos> dos_;
+    std::unique_ptr<runtime::Streams> streams_;
     std::unique_ptr<Ega> ega_;
     dos::MemoryArena arena_;
     uint16_t psp_segment_ = 0;

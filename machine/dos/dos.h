@@ -1,5 +1,5 @@
 // DOS as the programs see it: drives mapped to host directories or disk images (or sets of
-// them), paths, files, directory search, and the C runtime's stream functions over them.
+// them), paths, file handles and directory search.
 //
 // Error numbers are DOS's own (see DosError). Functions that return -1 leave the number in
 // `last_error()`, as the C runtime leaves it in errno/_doserrno.
@@ -54,8 +54,6 @@ struct FindRecord {
     uint32_t next_index = 0;
 };
 
-struct Stream;  // an open C stream; owned by Dos, closed with fclose
-
 struct MountError {
     std::string message;  // one clear line
 };
@@ -89,15 +87,7 @@ class Dos {
     std::string getcwd(char drive) const;  // "\" or "\DIR\SUB", upper case
     int chdir(std::string_view path);      // 0 or -1; does not change the current drive
 
-    // --- files (C runtime) ---
-    // "rb" or "wb" (also "r+b", "w+b"; no newline translation); null on error: 2 no such file,
-    // 3 no such directory, 5 a directory or a file that cannot be written, 15 bad drive.
-    Stream* fopen(std::string_view path, std::string_view mode);
-    int fgetc(Stream* s);  // byte or -1 at end/error
-    // Whole items done; items of size 0 count as done. A partly written item does not count.
-    size_t fread(void* buffer, size_t size, size_t count, Stream* s);
-    size_t fwrite(const void* buffer, size_t size, size_t count, Stream* s);
-    int fclose(Stream* s);             // 0 or -1
+    // --- directories ---
     int mkdir(std::string_view path);  // 0 or -1 (5 for an existing entry, 3 no parent)
     // Lists the entries matching the 8.3 pattern (`*`, `?`) whose hidden, system and directory
     // bits are all in `attrib`, sorted by name, "." and ".." first in a subdirectory.
@@ -112,6 +102,9 @@ class Dos {
     int open(std::string_view path, int mode);  // 3Dh: 0 read, 1 write, 2 read/write
     int close(int handle);
     long read(int handle, void* buffer, size_t count);
+    // As `read`, content with what one request to the host gives (fewer bytes before the end):
+    // how a C stream fills its buffer.
+    long read_some(int handle, void* buffer, size_t count);
     long write(int handle, const void* buffer, size_t count);  // 0 bytes: cut the file here
     long seek(int handle, long offset, int whence);            // 42h: whence 0/1/2; new position
 

@@ -48,6 +48,19 @@ long Dos::read(int handle, void* buffer, size_t count) {
     return -error;
 }
 
+long Dos::read_some(int handle, void* buffer, size_t count) {
+    OpenFile* file = impl_->files.get(handle);
+    // Errors and empty reads as `read` gives them.
+    if (!file || !file->readable || count == 0 || buffer == nullptr) {
+        return read(handle, buffer, count);
+    }
+    if (auto got = file->file->read_some(std::span(static_cast<std::byte*>(buffer), count))) {
+        return static_cast<long>(*got);
+    }
+    last_error_ = kAccessDenied;
+    return -kAccessDenied;
+}
+
 long Dos::write(int handle, const void* buffer, size_t count) {
     OpenFile* file = impl_->files.get(handle);
     int error = !file ? kInvalidHandle : !file->writable ? kAccessDenied : kOk;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "core/machine.h"
+#include "core/port_device.h"
 #include "hw/memory.h"
 
 namespace pc {

@@ -12,9 +12,12 @@
 #include "dos/dos.h"
 #include "dos/fat_image.h"
 #include "fat/fat_tools.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 std::vector<uint8_t> bytes_of(std::string_view text) {
     return {text.begin(), text.end()};
@@ -48,11 +51,11 @@ class ImageDrive : public FatTools {
 
     // The whole content through a C stream, read in one fread asking for more than there is.
     std::vector<uint8_t> fread_all(std::string_view path) {
-        Stream* s = dos_.fopen(path, "rb");
+        Stream* s = streams_.fopen(path, "rb");
         if (s == nullptr) return {};
         std::vector<uint8_t> content(64 * 1024);
-        content.resize(dos_.fread(content.data(), 1, content.size(), s));
-        dos_.fclose(s);
+        content.resize(streams_.fread(content.data(), 1, content.size(), s));
+        streams_.fclose(s);
         return content;
     }
 
@@ -60,6 +63,7 @@ class ImageDrive : public FatTools {
     const std::vector<uint8_t> readme_ = pattern(100, 1);
     const std::vector<uint8_t> big_ = pattern(9000, 2);
     Dos dos_;
+    runtime::Streams streams_{dos_};
 };
 
 // --- searching -------------------------------------------------------------------------------
@@ -159,23 +163,23 @@ TEST_F(ImageDrive, StreamsReadExactContent) {
     EXPECT_EQ(fread_all("A:\\HIDDEN.DAT"), bytes_of("hidden"));
     EXPECT_TRUE(fread_all("A:\\SUB\\EMPTY.DAT").empty());
 
-    Stream* s = dos_.fopen("A:\\README.TXT", "rb");
+    Stream* s = streams_.fopen("A:\\README.TXT", "rb");
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> by_byte;
-    for (int c = dos_.fgetc(s); c != -1; c = dos_.fgetc(s))
+    for (int c = streams_.fgetc(s); c != -1; c = streams_.fgetc(s))
         by_byte.push_back(static_cast<uint8_t>(c));
     EXPECT_EQ(by_byte, readme_);
-    EXPECT_EQ(dos_.fclose(s), 0);
+    EXPECT_EQ(streams_.fclose(s), 0);
 
     // Whole items only: 9000 bytes are two items of 4096 and a rest.
-    s = dos_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
+    s = streams_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> block(4096);
-    EXPECT_EQ(dos_.fread(block.data(), 4096, 1, s), 1u);
-    EXPECT_EQ(dos_.fread(block.data(), 4096, 1, s), 1u);
+    EXPECT_EQ(streams_.fread(block.data(), 4096, 1, s), 1u);
+    EXPECT_EQ(streams_.fread(block.data(), 4096, 1, s), 1u);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), big_.begin() + 4096));
-    EXPECT_EQ(dos_.fread(block.data(), 4096, 1, s), 0u);
-    EXPECT_EQ(dos_.fclose(s), 0);
+    EXPECT_EQ(streams_.fread(block.data(), 4096, 1, s), 0u);
+    EXPECT_EQ(streams_.fclose(s), 0);
 }
 
 TEST_F(ImageDrive, CurrentDirectoryAndDriveApply) {
@@ -184,7 +188,7 @@ TEST_F(ImageDrive, CurrentDirectoryAndDriveApply) {
     dos_.setdisk(2);
     ASSERT_EQ(dos_.chdir("A:\\sub"), 0);
     EXPECT_EQ(dos_.getcwd('A'), "\\SUB");
-    EXPECT_EQ(dos_.fopen("DEEP\\DATA.BIN", "rb"), nullptr);  // C is still current
+    EXPECT_EQ(streams_.fopen("DEEP\\DATA.BIN", "rb"), nullptr);  // C is still current
     dos_.setdisk(0);
     EXPECT_EQ(dos_.getdisk(), 0);
     EXPECT_EQ(fread_all("deep\\..\\DEEP\\data.bin"), big_);
@@ -245,13 +249,18 @@ TEST_P(ImageWrites, AreRefusedWithAccessDeniedAndLeaveTheImageAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, ImageWrites,
     ::testing::Values(
-        WriteCase{"FopenExistingForWriting",
-                  [](Dos& d) { return d.fopen("A:\\README.TXT", "wb") == nullptr; }},
-        WriteCase{"FopenNewFile", [](Dos& d) { return d.fopen("A:\\NEW.TXT", "wb") == nullptr; }},
+        WriteCase{
+            "FopenExistingForWriting",
+            [](Dos& d) { return runtime::Streams(d).fopen("A:\\README.TXT", "wb") == nullptr; }},
+        WriteCase{"FopenNewFile",
+                  [](Dos& d) { return runtime::Streams(d).fopen("A:\\NEW.TXT", "wb") == nullptr; }},
         WriteCase{"FopenNewInSubdirectory",
-                  [](Dos& d) { return d.fopen("A:\\SUB\\DEEP\\NEW.TXT", "w+b") == nullptr; }},
-        WriteCase{"FopenForUpdate",
-                  [](Dos& d) { return d.fopen("A:\\README.TXT", "r+b") == nullptr; }},
+                  [](Dos& d) {
+                      return runtime::Streams(d).fopen("A:\\SUB\\DEEP\\NEW.TXT", "w+b") == nullptr;
+                  }},
+        WriteCase{
+            "FopenForUpdate",
+            [](Dos& d) { return runtime::Streams(d).fopen("A:\\README.TXT", "r+b") == nullptr; }},
         WriteCase{"MkdirAtRoot", [](Dos& d) { return d.mkdir("A:\\NEWDIR") == -1; }},
         WriteCase{"MkdirNested", [](Dos& d) { return d.mkdir("A:\\SUB\\DEEP\\NEWDIR") == -1; }},
         WriteCase{"CreateExisting", [](Dos& d) { return d.create("A:\\README.TXT") < 0; }},
@@ -274,7 +283,7 @@ TEST_F(ImageDrive, SetOfImagesAndDirectoriesSwapsInOrder) {
     EXPECT_EQ(dos_.disk_count('A'), 3);
 
     // A file open on the first image stays readable while the others are in.
-    Stream* open_on_image = dos_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
+    Stream* open_on_image = streams_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
     ASSERT_NE(open_on_image, nullptr);
 
     const char* labels[] = {"image one", "directory two", "image three", "image one"};
@@ -283,11 +292,11 @@ TEST_F(ImageDrive, SetOfImagesAndDirectoriesSwapsInOrder) {
         EXPECT_EQ(dos_.disk_index('A'), static_cast<int>(i % 3));
         EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of(labels[i]));
         // Only the directory disk takes writes.
-        Stream* out = dos_.fopen("A:\\NEW.TXT", "wb");
+        Stream* out = streams_.fopen("A:\\NEW.TXT", "wb");
         EXPECT_EQ(out != nullptr, i == 1);
         if (out) {
-            EXPECT_EQ(dos_.fwrite("new", 3, 1, out), 1u);
-            EXPECT_EQ(dos_.fclose(out), 0);
+            EXPECT_EQ(streams_.fwrite("new", 3, 1, out), 1u);
+            EXPECT_EQ(streams_.fclose(out), 0);
         } else {
             EXPECT_EQ(dos_.last_error(), kAccessDenied);
         }
@@ -300,9 +309,9 @@ TEST_F(ImageDrive, SetOfImagesAndDirectoriesSwapsInOrder) {
     EXPECT_EQ(read_host_file(dir2 / "NEW.TXT"), bytes_of("new"));
 
     std::vector<uint8_t> content(big_.size());
-    EXPECT_EQ(dos_.fread(content.data(), 1, content.size(), open_on_image), big_.size());
+    EXPECT_EQ(streams_.fread(content.data(), 1, content.size(), open_on_image), big_.size());
     EXPECT_EQ(content, big_);
-    EXPECT_EQ(dos_.fclose(open_on_image), 0);
+    EXPECT_EQ(streams_.fclose(open_on_image), 0);
 }
 
 // --- damage ----------------------------------------------------------------------------------
@@ -378,12 +387,12 @@ TEST_P(DamagedChain, FailsEveryReadOfTheFileButNoOther) {
     write_host_file(image_, bytes);
     mount_image();
 
-    Stream* s = dos_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
+    Stream* s = streams_.fopen("A:\\SUB\\DEEP\\DATA.BIN", "rb");
     ASSERT_NE(s, nullptr);  // it opens; its data cannot be trusted
     std::vector<uint8_t> buffer(big_.size());
-    EXPECT_LT(dos_.fread(buffer.data(), 1, buffer.size(), s), buffer.size());
-    EXPECT_EQ(dos_.fgetc(s), -1);
-    EXPECT_EQ(dos_.fclose(s), 0);
+    EXPECT_LT(streams_.fread(buffer.data(), 1, buffer.size(), s), buffer.size());
+    EXPECT_EQ(streams_.fgetc(s), -1);
+    EXPECT_EQ(streams_.fclose(s), 0);
 
     const int h = dos_.open("A:\\SUB\\DEEP\\DATA.BIN", 0);
     ASSERT_GE(h, 5);

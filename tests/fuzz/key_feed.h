@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bios/keyboard.h"
+#include "core/frontend.h"
 #include "core/machine.h"
-#include "host/frontend.h"
 
 namespace fuzz_support {
 

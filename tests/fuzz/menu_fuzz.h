@@ -14,8 +14,8 @@
 
 #include "bios/keyboard.h"
 #include "console/console.h"
+#include "core/frontend.h"
 #include "core/machine.h"
-#include "host/frontend.h"
 #include "win1/win1.h"
 
 namespace menu_fuzz {

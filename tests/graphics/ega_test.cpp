@@ -289,7 +289,7 @@ TEST_F(EgaTest, ModeSetResetsTheRegistersAndClearsThePlanes) {
 
 TEST_F(EgaTest, PlanesDumpPlaneZeroFirst) {
     fill(0, {0xA0, 0xA1, 0xA2, 0xA3});
-    const auto bytes = m.graphics_planes();
+    const auto bytes = m.ega().planes_bytes();
     ASSERT_EQ(bytes.size(), 4u * 28000u);
     for (size_t p = 0; p < 4; ++p) EXPECT_EQ(bytes[p * 28000], 0xA0 + p);
 }

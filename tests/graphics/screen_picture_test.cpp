@@ -10,6 +10,7 @@
 #include "common/console_font.h"
 #include "common/cp437.h"
 #include "common/dumps.h"
+#include "common/psf_font.h"
 #include "common/screen_image.h"
 #include "core/machine.h"
 #include "hw/ega.h"
@@ -105,6 +106,95 @@ TEST(ConsoleFontFile, BadFilesGiveAnError) {
         EXPECT_TRUE(std::holds_alternative<std::string>(parse_console_font(bytes)));
     }
     EXPECT_TRUE(std::holds_alternative<std::string>(load_console_font("/nonexistent/font.psf")));
+}
+
+// A PSF2 font of `count` glyphs `width` dots wide and 2 rows high, each glyph's rows filled
+// with its own number; `table` (UTF-8, one character per glyph) is appended when given.
+struct Psf2Header {
+    uint32_t header_size = 32;
+    uint32_t flags = 1;
+    uint32_t count = 3;
+    uint32_t bytes_per_glyph = 2;
+    uint32_t height = 2;
+    uint32_t width = 8;
+};
+
+std::vector<uint8_t> psf2(const Psf2Header& h, size_t glyph_bytes, std::string_view table) {
+    std::vector<uint8_t> b;
+    for (const uint32_t v :
+         {0x864AB572u, 0u, h.header_size, h.flags, h.count, h.bytes_per_glyph, h.height, h.width}) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    for (size_t i = 0; i < glyph_bytes; ++i) b.push_back(static_cast<uint8_t>(i / 2));
+    b.insert(b.end(), table.begin(), table.end());
+    return b;
+}
+
+TEST(PsfFile, DamagedHeadersAndTablesAreRefusedWithAReason) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const std::string table =
+        "a\xFF"
+        "b\xFF"
+        "c\xFF";
+    const Case cases[] = {
+        {"empty", {}, "not a PSF"},
+        {"glyph rows disagree", psf2({.bytes_per_glyph = 3}, 9, table), "glyph size"},
+        {"no height", psf2({.bytes_per_glyph = 0, .height = 0}, 0, table), "glyph size"},
+        {"absurd width", psf2({.width = 0xFFFFFFFF}, 6, table), "glyph size"},
+        {"glyphs cut short", psf2({}, 5, ""), "glyphs are cut short"},
+        // A count whose glyphs would not fit in any file: no size computed from it may wrap.
+        {"huge count", psf2({.count = 0xFFFFFFFF}, 6, table), "glyphs are cut short"},
+        {"glyphs past the end", psf2({.header_size = 0xFFFFFFF0}, 6, table), "cut short"},
+        {"table cut short",
+         psf2({}, 6,
+              "a\xFF"
+              "b\xFF"),
+         "table is cut short"},
+        {"malformed table",
+         psf2({}, 6,
+              "a\xFF\xC3(\xFF"
+              "c\xFF"),
+         "malformed"},
+        {"psf1 cut short", {0x36, 0x04, 0x00, 0x10, 0x00}, "glyphs are cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = psf::parse_psf(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_NE(std::get<std::string>(parsed).find(c.reason), std::string::npos)
+            << std::get<std::string>(parsed);
+    }
+}
+
+TEST(PsfFile, WideGlyphsKeepTheirRowsAndTheTableNamesThem) {
+    // 10 dots wide: two bytes a row, the second holding dots 8 and 9.
+    auto bytes = psf2({.count = 2, .bytes_per_glyph = 4, .width = 10}, 0, "");
+    for (const int v : {0x80, 0x00, 0x00, 0x40, 0x00, 0x00, 0xFF, 0xC0})
+        bytes.push_back(static_cast<uint8_t>(v));
+    const std::string table =
+        "x\xFE"
+        "ab\xFF"
+        "\xE2\x96\x88\xFF";  // x, the sequence ab; full block
+    bytes.insert(bytes.end(), table.begin(), table.end());
+    const auto parsed = psf::parse_psf(bytes);
+    ASSERT_TRUE(std::holds_alternative<psf::PsfFont>(parsed)) << std::get<std::string>(parsed);
+    const auto& font = std::get<psf::PsfFont>(parsed);
+    EXPECT_EQ(font.bytes_per_row, 2);
+    EXPECT_TRUE(font.dot(0, 0, 0));
+    EXPECT_FALSE(font.dot(0, 9, 0));
+    EXPECT_TRUE(font.dot(0, 9, 1));
+    EXPECT_FALSE(font.dot(1, 0, 0));
+    EXPECT_TRUE(font.dot(1, 9, 1));
+    // A sequence names no single character: 'a' and 'b' have no glyph, 'x' and the block have.
+    EXPECT_EQ(font.glyph_of, (std::map<char32_t, size_t>{{U'x', 0}, {U'\u2588', 1}}));
+    // The window draws 8-dot fonts only, and says so.
+    const auto for_window = parse_console_font(bytes);
+    ASSERT_TRUE(std::holds_alternative<std::string>(for_window));
+    EXPECT_NE(std::get<std::string>(for_window).find("8 dots"), std::string::npos);
 }
 
 TEST(TextPicture, CellsBlinkAndCursor) {

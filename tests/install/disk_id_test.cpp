@@ -9,6 +9,7 @@
 #include "core/machine.h"
 #include "disk_fixture.h"
 #include "instt/installer.h"
+#include "runtime/streams.h"
 
 namespace install_test {
 namespace {
@@ -29,7 +30,7 @@ TEST_P(ReadDiskIdLines, ThreeLinesStayInPlaceAndTerminated) {
     const auto& c = GetParam();
     file("disk/DISK.DSK", c.file);
     mount('A', {"disk"});
-    pc::dos::Stream* s = m_.dos().fopen("A:\\DISK.DSK", "rb");
+    pc::runtime::Stream* s = m_.streams().fopen("A:\\DISK.DSK", "rb");
     ASSERT_NE(s, nullptr);
     for (const std::string& expected : c.lines) {
         std::array<char, 80> field;
@@ -38,7 +39,7 @@ TEST_P(ReadDiskIdLines, ThreeLinesStayInPlaceAndTerminated) {
         ASSERT_LT(strnlen(field.data(), field.size()), field.size()) << "no terminating zero";
         EXPECT_EQ(std::string(field.data()), expected);
     }
-    m_.dos().fclose(s);
+    m_.streams().fclose(s);
 }
 
 const std::string k79(79, 'A');

@@ -2,7 +2,7 @@
 // restore, nested windows, and what the save/restore failures write.
 #include <gtest/gtest.h>
 
-#include "bios/conio.h"
+#include "runtime/conio.h"
 #include "screen_fixture.h"
 #include "win1/win1.h"
 

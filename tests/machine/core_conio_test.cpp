@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "bios/conio.h"
 #include "common/dumps.h"
 #include "core/machine.h"
+#include "runtime/conio.h"
 
 namespace {
 
@@ -81,8 +81,34 @@ TEST(Conio, CputsWritesAtTheCursorInTheTextColourAndScrollsAtTheEnd) {
     // 'a' and 'b' fill row 25, 'c' wraps: the screen scrolls and 'c' starts the new last row.
     EXPECT_EQ(conio::get_cell(m, 23 * 80 + 78), 0x1E61);
     EXPECT_EQ(conio::get_cell(m, 24 * 80), 0x1E63);
+    EXPECT_EQ(conio::get_cell(m, 24 * 80 + 1), 0x1E20);  // the new row is blank in the colour
     EXPECT_EQ(conio::wherex(m), 2);
     EXPECT_EQ(conio::wherey(m), 25);
+}
+
+TEST(Conio, CputsControlCharactersMoveTheCursor) {
+    struct Case {
+        const char* text;
+        int cell;  // where the last printable character lands
+        char ch;
+        int x, y;  // the cursor afterwards, 1-based
+    };
+    const Case cases[] = {
+        {"ab\bc", 1, 'c', 3, 1},  // backspace steps back without erasing
+        {"ab\rc", 0, 'c', 2, 1},  // carriage return to column 1
+        {"a\nb", 81, 'b', 3, 2},  // line feed keeps the column
+        {"\bx", 0, 'x', 2, 1},    // backspace at column 1 stays there
+        {"x\a", 0, 'x', 2, 1},    // the bell writes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Machine m;
+        conio::textattr(m, 0x2F);
+        conio::cputs(m, c.text);
+        EXPECT_EQ(conio::get_cell(m, c.cell), 0x2F00 | static_cast<uint8_t>(c.ch));
+        EXPECT_EQ(conio::wherex(m), c.x);
+        EXPECT_EQ(conio::wherey(m), c.y);
+    }
 }
 
 TEST(Conio, GotoxyOutsideTheScreenIsIgnored) {

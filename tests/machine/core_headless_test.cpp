@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "bios/conio.h"
 #include "common/dumps.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
+#include "runtime/conio.h"
 
 namespace {
 

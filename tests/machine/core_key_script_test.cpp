@@ -63,7 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"type no quotes\n", 1, "quotes"},
                       BadLine{"type \"caf\xC3\xA9\"\n", 1, "type"}, BadLine{"swap AB\n", 1, "swap"},
                       BadLine{"snap\n", 1, "snap"}, BadLine{"press\n", 1, "missing"},
-                      BadLine{"press Enter Esc\n", 1, "Esc"}));
+                      BadLine{"press Enter Esc\n", 1, "Esc"},
+                      // Durations past a day are mistakes, and huge ones would overflow.
+                      BadLine{"wait 1s\nwait 20000000s\n", 2, "day"},
+                      BadLine{"wait 86400001ms\n", 1, "day"}, BadLine{"hold A 86401s\n", 1, "day"},
+                      BadLine{"wait 18446744073709552s\n", 1, "wait"},
+                      BadLine{"wait 99999999999999999999999ms\n", 1, "wait"}));
+
+TEST(KeyScript, ADayIsTheLongestDuration) {
+    const auto parsed = parse_key_script("wait 86400s\nhold A 86400000ms\n");
+    ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
+    const auto& lines = std::get<KeyScript>(parsed).lines;
+    EXPECT_EQ(std::get<WaitCommand>(lines[0].command).duration_ms, 86'400'000u);
+    EXPECT_EQ(std::get<PressCommand>(lines[1].command).duration_ms, 86'400'000u);
+}
 
 struct ChordCase {
     const char* text;

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "bios/conio.h"
 #include "bios/keyboard.h"
 #include "common/key_script.h"
 #include "core/machine.h"
+#include "runtime/conio.h"
 
 namespace {
 

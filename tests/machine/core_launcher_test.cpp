@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "bios/conio.h"
 #include "dos/dos.h"
 #include "launcher/launcher.h"
+#include "runtime/conio.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--display", "hologram"}, "hologram"},
         BadArgs{{"--no-such-option"}, "no-such-option"}, BadArgs{{"--memory", "9999"}, "9999"},
         BadArgs{{"--mount", "C=@DIR/c", "--drive", "Q"}, "not mounted"},
-        BadArgs{{"--keys", "@DIR/none.keys"}, "none.keys"}));
+        BadArgs{{"--keys", "@DIR/none.keys"}, "none.keys"},
+        BadArgs{{"--keys", "@DIR/c"}, "directory"}));
 
 TEST_F(LauncherTest, MalformedKeyScriptNamesItsLine) {
     std::ofstream(dir_ / "bad.keys") << "press Enter\nwait forever\n";

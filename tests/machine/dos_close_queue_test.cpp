@@ -13,9 +13,12 @@
 #include "dos/close_queue.h"
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 namespace fs = std::filesystem;
 
@@ -91,26 +94,27 @@ class DosCloseQueue : public HostTree {};
 TEST_F(DosCloseQueue, FilesOpenAndCloseUnderATightDescriptorLimit) {
     file("c/DATA.BIN", "data");
     Dos dos;
+    runtime::Streams streams{dos};
     mount(dos, 'C', "c");
     // Once first, so that the disk's own descriptors (notices, rings) are made.
-    Stream* first = dos.fopen("C:\\DATA.BIN", "rb");
+    Stream* first = streams.fopen("C:\\DATA.BIN", "rb");
     ASSERT_NE(first, nullptr);
-    dos.fclose(first);
+    streams.fclose(first);
 
     // Room for a directory read and the file itself, far less than a batch of closes.
     auto limit = std::make_unique<DescriptorLimit>(limit_leaving(4));
     ASSERT_TRUE(limit->ok());
     for (size_t i = 0; i < 3 * CloseQueue::kBatch; ++i) {
         SCOPED_TRACE(i);
-        Stream* in = dos.fopen("C:\\DATA.BIN", "rb");
+        Stream* in = streams.fopen("C:\\DATA.BIN", "rb");
         ASSERT_NE(in, nullptr) << dos.last_error();
         char bytes[4] = {};
-        EXPECT_EQ(dos.fread(bytes, 4, 1, in), 1u);
-        dos.fclose(in);
-        Stream* out = dos.fopen("C:\\OUT.BIN", "wb");
+        EXPECT_EQ(streams.fread(bytes, 4, 1, in), 1u);
+        streams.fclose(in);
+        Stream* out = streams.fopen("C:\\OUT.BIN", "wb");
         ASSERT_NE(out, nullptr) << dos.last_error();
-        EXPECT_EQ(dos.fwrite(bytes, 4, 1, out), 1u);
-        dos.fclose(out);
+        EXPECT_EQ(streams.fwrite(bytes, 4, 1, out), 1u);
+        streams.fclose(out);
     }
     limit.reset();
     EXPECT_EQ(read_host("c/OUT.BIN"), "data");

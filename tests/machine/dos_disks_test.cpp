@@ -4,9 +4,12 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 class DosDisks : public HostTree {
   protected:
@@ -23,15 +26,16 @@ class DosDisks : public HostTree {
     }
 
     std::string disk_label() {
-        Stream* s = dos.fopen("A:\\DISK.DSK", "rb");
+        Stream* s = streams.fopen("A:\\DISK.DSK", "rb");
         if (!s) return "";
         char text[6] = {};
-        dos.fread(text, 1, 5, s);
-        dos.fclose(s);
+        streams.fread(text, 1, 5, s);
+        streams.fclose(s);
         return text;
     }
 
     Dos dos;
+    runtime::Streams streams{dos};
 };
 
 TEST_F(DosDisks, SwapInsertsNextDiskAndWraps) {
@@ -55,14 +59,14 @@ TEST_F(DosDisks, PathsFollowTheInsertedDisk) {
     EXPECT_TRUE(dos.host_path("A:\\ONLY1.TXT").has_value());
     dos.swap_disk('A');
     EXPECT_FALSE(dos.host_path("A:\\ONLY1.TXT").has_value());
-    EXPECT_EQ(dos.fopen("A:\\ONLY1.TXT", "rb"), nullptr);
+    EXPECT_EQ(streams.fopen("A:\\ONLY1.TXT", "rb"), nullptr);
     EXPECT_EQ(dos.last_error(), kFileNotFound);
 }
 
 TEST_F(DosDisks, OpenFilesSurviveASwap) {
-    Stream* in = dos.fopen("A:\\ONLY1.TXT", "rb");
+    Stream* in = streams.fopen("A:\\ONLY1.TXT", "rb");
     ASSERT_NE(in, nullptr);
-    Stream* out = dos.fopen("A:\\NEW.TXT", "wb");
+    Stream* out = streams.fopen("A:\\NEW.TXT", "wb");
     ASSERT_NE(out, nullptr);
     const int handle = dos.open("A:\\DISK.DSK", 0);
     ASSERT_GE(handle, 5);
@@ -72,16 +76,16 @@ TEST_F(DosDisks, OpenFilesSurviveASwap) {
     dos.swap_disk('A');
 
     char text[5] = {};
-    EXPECT_EQ(dos.fread(text, 5, 1, in), 1u);
+    EXPECT_EQ(streams.fread(text, 5, 1, in), 1u);
     EXPECT_EQ(std::string(text, 5), "first");
-    EXPECT_EQ(dos.fwrite("data", 4, 1, out), 1u);
+    EXPECT_EQ(streams.fwrite("data", 4, 1, out), 1u);
     EXPECT_EQ(dos.read(handle, text, 5), 5);
     EXPECT_EQ(std::string(text, 5), "disk1");
     while (dos.findnext(&record) == 0) {
         EXPECT_EQ(record.name[12], '\0');
     }
-    EXPECT_EQ(dos.fclose(in), 0);
-    EXPECT_EQ(dos.fclose(out), 0);
+    EXPECT_EQ(streams.fclose(in), 0);
+    EXPECT_EQ(streams.fclose(out), 0);
     EXPECT_EQ(dos.close(handle), 0);
     EXPECT_EQ(read_host("disk1/NEW.TXT"), "data");
 }

@@ -9,9 +9,12 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,7 @@ class DosFiles : public HostTree {
     }
 
     Dos dos;
+    runtime::Streams streams{dos};
 };
 
 TEST_F(DosFiles, OpenErrors) {
@@ -58,16 +62,16 @@ TEST_F(DosFiles, OpenErrors) {
         {"C:\\DIGITS.TXT", "rbx", kInvalidAccess},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dos.fopen(c.path, c.mode), nullptr) << c.path << " " << c.mode;
-        EXPECT_EQ(dos.last_error(), c.error) << c.path << " " << c.mode;
+        EXPECT_EQ(streams.fopen(c.path, c.mode), nullptr) << c.path << " " << c.mode;
+        EXPECT_EQ(streams.last_error(), c.error) << c.path << " " << c.mode;
     }
     EXPECT_EQ(read_host("c/LOCKED.TXT"), "locked");
     EXPECT_EQ(read_host("r/DISK.DSK"), "disk");
     EXPECT_FALSE(fs::exists(path("r/NEW.TXT")));
 
-    Stream* readable = dos.fopen("R:\\DISK.DSK", "rb");  // reading a read-only drive is fine
+    Stream* readable = streams.fopen("R:\\DISK.DSK", "rb");  // reading a read-only drive is fine
     ASSERT_NE(readable, nullptr);
-    EXPECT_EQ(dos.fclose(readable), 0);
+    EXPECT_EQ(streams.fclose(readable), 0);
 }
 
 TEST_F(DosFiles, CreatedNamesFollowDosRules) {
@@ -82,10 +86,10 @@ TEST_F(DosFiles, CreatedNamesFollowDosRules) {
         {"C:\\README.TXT", "c/readme.txt"},  // an existing file is replaced, not doubled
     };
     for (const Case& c : cases) {
-        Stream* s = dos.fopen(c.dos_path, "wb");
+        Stream* s = streams.fopen(c.dos_path, "wb");
         ASSERT_NE(s, nullptr) << c.dos_path;
-        EXPECT_EQ(dos.fwrite("new", 3, 1, s), 1u);
-        EXPECT_EQ(dos.fclose(s), 0);
+        EXPECT_EQ(streams.fwrite("new", 3, 1, s), 1u);
+        EXPECT_EQ(streams.fclose(s), 0);
         EXPECT_EQ(read_host(c.host), "new") << c.dos_path;
     }
     EXPECT_FALSE(fs::exists(path("c/README.TXT")));
@@ -108,26 +112,26 @@ TEST_F(DosFiles, ReadItemCounts) {
         {1, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        Stream* s = dos.fopen("C:\\DIGITS.TXT", "rb");
+        Stream* s = streams.fopen("C:\\DIGITS.TXT", "rb");
         ASSERT_NE(s, nullptr);
         std::vector<char> buffer(32, '\0');
-        EXPECT_EQ(dos.fread(buffer.data(), c.size, c.count, s), c.items)
+        EXPECT_EQ(streams.fread(buffer.data(), c.size, c.count, s), c.items)
             << c.size << "x" << c.count;
         EXPECT_STREQ(buffer.data(), c.data) << c.size << "x" << c.count;
-        dos.fclose(s);
+        streams.fclose(s);
     }
 }
 
 TEST_F(DosFiles, FgetcGivesBytesThenEnd) {
     file("c/BYTES.BIN", std::string("A\xff\0", 3));
-    Stream* s = dos.fopen("C:\\BYTES.BIN", "rb");
+    Stream* s = streams.fopen("C:\\BYTES.BIN", "rb");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(dos.fgetc(s), 'A');
-    EXPECT_EQ(dos.fgetc(s), 0xFF);
-    EXPECT_EQ(dos.fgetc(s), 0);
-    EXPECT_EQ(dos.fgetc(s), -1);
-    EXPECT_EQ(dos.fgetc(s), -1);
-    dos.fclose(s);
+    EXPECT_EQ(streams.fgetc(s), 'A');
+    EXPECT_EQ(streams.fgetc(s), 0xFF);
+    EXPECT_EQ(streams.fgetc(s), 0);
+    EXPECT_EQ(streams.fgetc(s), -1);
+    EXPECT_EQ(streams.fgetc(s), -1);
+    streams.fclose(s);
 }
 
 TEST_F(DosFiles, LongReadsDeliverTheFileInOrder) {
@@ -142,45 +146,48 @@ TEST_F(DosFiles, LongReadsDeliverTheFileInOrder) {
         {100'000, 150'000},
     };
     for (const auto& sizes : readings) {
-        Stream* s = dos.fopen("C:\\BIG.BIN", "rb");
+        Stream* s = streams.fopen("C:\\BIG.BIN", "rb");
         ASSERT_NE(s, nullptr);
         std::string got;
         for (const size_t size : sizes) {
             std::string part(size, '\0');
-            const size_t n = dos.fread(part.data(), 1, size, s);
+            const size_t n = streams.fread(part.data(), 1, size, s);
             got += part.substr(0, n);
         }
         EXPECT_EQ(got.size(), data.size());
         EXPECT_TRUE(got == data);
-        EXPECT_EQ(dos.fgetc(s), -1);
-        dos.fclose(s);
+        EXPECT_EQ(streams.fgetc(s), -1);
+        streams.fclose(s);
     }
 }
 
 TEST_F(DosFiles, WriteItemCounts) {
-    Stream* out = dos.fopen("C:\\OUT.BIN", "wb");
+    Stream* out = streams.fopen("C:\\OUT.BIN", "wb");
     ASSERT_NE(out, nullptr);
     const std::string block(4096, 'x');
-    EXPECT_EQ(dos.fwrite(block.data(), 4096, 1, out), 1u);
-    EXPECT_EQ(dos.fwrite(block.data(), 0, 1, out), 1u);  // an empty item is written whole
-    EXPECT_EQ(dos.fwrite(block.data(), 3, 0, out), 0u);
-    EXPECT_EQ(dos.fwrite(block.data(), 1, 5, out), 5u);
-    EXPECT_EQ(dos.fclose(out), 0);
+    EXPECT_EQ(streams.fwrite(block.data(), 4096, 1, out), 1u);
+    EXPECT_EQ(streams.fwrite(block.data(), 0, 1, out), 1u);  // an empty item is written whole
+    EXPECT_EQ(streams.fwrite(block.data(), 3, 0, out), 0u);
+    EXPECT_EQ(streams.fwrite(block.data(), 1, 5, out), 5u);
+    char back = 0;
+    EXPECT_EQ(streams.fread(&back, 1, 1, out), 0u);  // a write-only stream reads nothing
+    EXPECT_EQ(streams.last_error(), kAccessDenied);
+    EXPECT_EQ(streams.fclose(out), 0);
     EXPECT_EQ(fs::file_size(path("c/OUT.BIN")), 4101u);
 
-    Stream* in = dos.fopen("C:\\DIGITS.TXT", "rb");
+    Stream* in = streams.fopen("C:\\DIGITS.TXT", "rb");
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(dos.fwrite("zz", 2, 1, in), 0u);  // a read-only stream writes nothing
-    EXPECT_EQ(dos.last_error(), kAccessDenied);
-    EXPECT_EQ(dos.fclose(in), 0);
+    EXPECT_EQ(streams.fwrite("zz", 2, 1, in), 0u);  // a read-only stream writes nothing
+    EXPECT_EQ(streams.last_error(), kAccessDenied);
+    EXPECT_EQ(streams.fclose(in), 0);
     EXPECT_EQ(read_host("c/DIGITS.TXT"), "0123456789");
 
     // A closed or foreign stream is refused, not followed.
-    EXPECT_EQ(dos.fwrite("zz", 2, 1, in), 0u);
-    EXPECT_EQ(dos.fread(nullptr, 1, 1, in), 0u);
-    EXPECT_EQ(dos.fgetc(in), -1);
-    EXPECT_EQ(dos.fclose(in), -1);
-    EXPECT_EQ(dos.last_error(), kInvalidHandle);
+    EXPECT_EQ(streams.fwrite("zz", 2, 1, in), 0u);
+    EXPECT_EQ(streams.fread(nullptr, 1, 1, in), 0u);
+    EXPECT_EQ(streams.fgetc(in), -1);
+    EXPECT_EQ(streams.fclose(in), -1);
+    EXPECT_EQ(streams.last_error(), kInvalidHandle);
 }
 
 // The host refuses to let files grow past a limit, as a full disk would.
@@ -204,16 +211,16 @@ class FileSizeLimit {
 };
 
 TEST_F(DosFiles, WriteOnFullDiskCountsWholeItemsOnly) {
-    Stream* out = dos.fopen("C:\\FULL.BIN", "wb");
+    Stream* out = streams.fopen("C:\\FULL.BIN", "wb");
     ASSERT_NE(out, nullptr);
     const std::string data(64, 'd');
     {
         FileSizeLimit limit(10);
-        EXPECT_EQ(dos.fwrite(data.data(), 8, 2, out), 1u);  // the second item fits only in part
-        EXPECT_EQ(dos.fwrite(data.data(), 16, 1, out), 0u);
-        EXPECT_EQ(dos.fwrite(data.data(), 0, 1, out), 1u);
+        EXPECT_EQ(streams.fwrite(data.data(), 8, 2, out), 1u);  // the second item fits only in part
+        EXPECT_EQ(streams.fwrite(data.data(), 16, 1, out), 0u);
+        EXPECT_EQ(streams.fwrite(data.data(), 0, 1, out), 1u);
     }
-    EXPECT_EQ(dos.fclose(out), 0);
+    EXPECT_EQ(streams.fclose(out), 0);
     EXPECT_EQ(fs::file_size(path("c/FULL.BIN")), 10u);
 }
 
@@ -252,7 +259,7 @@ TEST_F(DosFiles, MkdirInUnwritableHostDirectory) {
     ::chmod(path("c/game").c_str(), 0555);
     EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -1);
     EXPECT_EQ(dos.last_error(), kAccessDenied);
-    EXPECT_EQ(dos.fopen("C:\\GAME\\NEW.TXT", "wb"), nullptr);
+    EXPECT_EQ(streams.fopen("C:\\GAME\\NEW.TXT", "wb"), nullptr);
     EXPECT_EQ(dos.last_error(), kAccessDenied);
 }
 
@@ -323,12 +330,12 @@ TEST_F(DosFiles, HandlesRunOut) {
         handles.push_back(h);
     }
     EXPECT_EQ(dos.open("C:\\DIGITS.TXT", 0), -kTooManyOpenFiles);
-    EXPECT_EQ(dos.fopen("C:\\DIGITS.TXT", "rb"), nullptr);
+    EXPECT_EQ(streams.fopen("C:\\DIGITS.TXT", "rb"), nullptr);
     EXPECT_EQ(dos.last_error(), kTooManyOpenFiles);
     EXPECT_EQ(dos.close(handles.back()), 0);
-    Stream* s = dos.fopen("C:\\DIGITS.TXT", "rb");
+    Stream* s = streams.fopen("C:\\DIGITS.TXT", "rb");
     EXPECT_NE(s, nullptr);
-    dos.fclose(s);
+    streams.fclose(s);
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 namespace fs = std::filesystem;
 
@@ -29,22 +32,25 @@ class DosHostChanges : public HostTree {
 
     // The contents of a DOS file, or nothing when it does not open.
     std::optional<std::string> read_dos(const char* dos_path) {
-        Stream* s = dos.fopen(dos_path, "rb");
+        Stream* s = streams.fopen(dos_path, "rb");
         if (s == nullptr) return std::nullopt;
         std::string contents;
-        for (int c = dos.fgetc(s); c >= 0; c = dos.fgetc(s)) contents += static_cast<char>(c);
-        dos.fclose(s);
+        for (int c = streams.fgetc(s); c >= 0; c = streams.fgetc(s))
+            contents += static_cast<char>(c);
+        streams.fclose(s);
         return contents;
     }
 
     bool write_dos(const char* dos_path, const std::string& contents) {
-        Stream* s = dos.fopen(dos_path, "wb");
+        Stream* s = streams.fopen(dos_path, "wb");
         if (s == nullptr) return false;
-        const bool written = dos.fwrite(contents.data(), 1, contents.size(), s) == contents.size();
-        return dos.fclose(s) == 0 && written;
+        const bool written =
+            streams.fwrite(contents.data(), 1, contents.size(), s) == contents.size();
+        return streams.fclose(s) == 0 && written;
     }
 
     Dos dos;
+    runtime::Streams streams{dos};
 };
 
 TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {

@@ -2,9 +2,12 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,7 @@ class DosPaths : public HostTree {
     }
 
     Dos dos;
+    runtime::Streams streams{dos};
 };
 
 TEST_F(DosPaths, ResolvesCaseSeparatorsDotsAndAliases) {
@@ -83,12 +87,12 @@ TEST_F(DosPaths, ResolvesCaseSeparatorsDotsAndAliases) {
 }
 
 TEST_F(DosPaths, ReadsThroughAliasAndRefusesLinksOut) {
-    Stream* s = dos.fopen("C:\\BACK_S~1.TXT", "rb");
+    Stream* s = streams.fopen("C:\\BACK_S~1.TXT", "rb");
     ASSERT_NE(s, nullptr);
     char text[4] = {};
-    EXPECT_EQ(dos.fread(text, 1, 3, s), 3u);
+    EXPECT_EQ(streams.fread(text, 1, 3, s), 3u);
     EXPECT_EQ(std::string(text), "odd");
-    EXPECT_EQ(dos.fclose(s), 0);
+    EXPECT_EQ(streams.fclose(s), 0);
 
     struct Case {
         const char* dos_path;
@@ -106,7 +110,7 @@ TEST_F(DosPaths, ReadsThroughAliasAndRefusesLinksOut) {
         {"1:\\README.TXT", "rb", kInvalidDrive},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dos.fopen(c.dos_path, c.mode), nullptr) << c.dos_path;
+        EXPECT_EQ(streams.fopen(c.dos_path, c.mode), nullptr) << c.dos_path;
         EXPECT_EQ(dos.last_error(), c.error) << c.dos_path;
     }
     EXPECT_FALSE(fs::exists(path("outside/new.txt")));

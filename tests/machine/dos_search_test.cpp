@@ -7,9 +7,12 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "runtime/streams.h"
 
 namespace pc::dos::test {
 namespace {
+
+using runtime::Stream;
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,7 @@ class DosSearch : public HostTree {
     }
 
     Dos dos;
+    runtime::Streams streams{dos};
 };
 
 constexpr uint8_t kFile = kArchive;
@@ -155,12 +159,12 @@ TEST_F(DosSearch, ListingIsStableAndAliasesOpen) {
     ASSERT_EQ(other.findfirst("D:\\LONG*.*", &record, 0), 0);
     EXPECT_STREQ(record.name, "LONGFI~1.TEX");
 
-    Stream* s = dos.fopen("D:\\LONGFI~1.TEX", "rb");
+    Stream* s = streams.fopen("D:\\LONGFI~1.TEX", "rb");
     ASSERT_NE(s, nullptr);
     char text[3];
-    EXPECT_EQ(dos.fread(text, 3, 1, s), 1u);
+    EXPECT_EQ(streams.fread(text, 3, 1, s), 1u);
     EXPECT_EQ(std::string(text, 3), "abc");
-    dos.fclose(s);
+    streams.fclose(s);
 }
 
 TEST_F(DosSearch, SizeAbove4GiBClamps) {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "bios/conio.h"
 #include "core/machine.h"
 #include "launcher/frontends.h"
+#include "runtime/conio.h"
 #include "terminal/pty_session.h"
 
 namespace pc::test {

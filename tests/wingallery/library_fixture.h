@@ -12,8 +12,8 @@
 #include "bios/keyboard.h"
 #include "common/key_script.h"
 #include "console/console.h"
+#include "core/frontend.h"
 #include "core/machine.h"
-#include "host/frontend.h"
 
 namespace gallery_test {
 

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "bitmap.h"
+#include "common/psf_font.h"
 
 namespace mkpicture {
 
@@ -17,17 +16,13 @@ class ConsoleFont {
     // Throws ToolError for a file that is missing, not a PSF font, or has no Unicode table.
     static ConsoleFont load(const std::filesystem::path& file);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return psf_.width; }
+    int height() const { return psf_.height; }
     // The text (UTF-8) drawn glyph after glyph; throws for a character the font lacks.
     Bitmap render(const std::string& utf8_text) const;
 
   private:
-    int width_ = 0;
-    int height_ = 0;
-    int bytes_per_row_ = 0;
-    std::vector<unsigned char> glyphs_;  // glyph after glyph, rows of bytes_per_row_
-    std::map<char32_t, size_t> glyph_of_;
+    pc::psf::PsfFont psf_;
     std::string name_;
 };
 

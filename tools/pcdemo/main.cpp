@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "bios/conio.h"
 #include "core/machine.h"
 #include "graphics_screen.h"
 #include "launcher/launcher.h"
+#include "runtime/conio.h"
 
 namespace {
 

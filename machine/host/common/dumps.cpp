@@ -5,6 +5,7 @@
 
 #include "common/cp437.h"
 #include "dos/dos.h"
+#include "hw/ega.h"
 
 namespace pc::host {
 
@@ -80,8 +81,8 @@ std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& 
     const auto ext = file.extension().string();
     if (ext == ".txt") return write_file(file, screen_text(m));
     if (ext == ".bin") {
-        if (m.video().mode == 0x10 && m.graphics_planes) {
-            const auto planes = m.graphics_planes();
+        if (m.video().mode == 0x10) {
+            const auto planes = m.ega().planes_bytes();
             return write_file(file, std::string_view(reinterpret_cast<const char*>(planes.data()),
                                                      planes.size()));
         }

@@ -1,7 +1,8 @@
 // A front-end as the launcher drives it.
 #pragma once
 
-#include "host/frontend.h"
+#include "core/frontend.h"
+#include "core/machine.h"
 
 namespace pc::host {
 

@@ -95,6 +95,17 @@ std::string strip_comment(std::string_view line) {
     return out;
 }
 
+// The duration of a `wait` or `hold`, or why it is refused.
+std::variant<uint64_t, std::string> script_duration(std::string_view verb, std::string_view text) {
+    const auto ms = parse_duration_ms(text);
+    if (!ms)
+        return std::string(verb) + ": bad duration '" + std::string(text) + "' (use 300ms or 2s)";
+    if (*ms > kMaxDurationMs) {
+        return std::string(verb) + ": '" + std::string(text) + "' is longer than a day";
+    }
+    return *ms;
+}
+
 }  // namespace
 
 std::optional<uint64_t> parse_duration_ms(std::string_view text) {
@@ -230,16 +241,14 @@ std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text) {
             const auto [key, duration_text] = split_word(rest);
             const auto chord = parse_chord(key);
             if (!chord) return fail("unknown key '" + std::string(key) + "'");
-            const auto duration = parse_duration_ms(duration_text);
-            if (!duration)
-                return fail("hold: bad duration '" + std::string(duration_text) +
-                            "' (use 300ms or 2s)");
-            script.lines.push_back({line_number, PressCommand{*chord, *duration}});
+            const auto duration = script_duration(verb, duration_text);
+            if (const auto* error = std::get_if<std::string>(&duration)) return fail(*error);
+            script.lines.push_back(
+                {line_number, PressCommand{*chord, std::get<uint64_t>(duration)}});
         } else if (verb == "wait") {
-            const auto duration = parse_duration_ms(rest);
-            if (!duration)
-                return fail("wait: bad duration '" + std::string(rest) + "' (use 300ms or 2s)");
-            script.lines.push_back({line_number, WaitCommand{*duration}});
+            const auto duration = script_duration(verb, rest);
+            if (const auto* error = std::get_if<std::string>(&duration)) return fail(*error);
+            script.lines.push_back({line_number, WaitCommand{std::get<uint64_t>(duration)}});
         } else if (verb == "swap") {
             if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
                 return fail("swap: expected a drive letter, got '" + std::string(rest) + "'");

@@ -66,8 +66,13 @@ struct ScriptError {
     std::string message;  // "line 3: unknown key 'Foo'"
 };
 
+// The longest duration a script may give: anything longer is taken for a mistake, which would
+// otherwise hold a run for hours of real time (or overflow the clock).
+inline constexpr uint64_t kMaxDurationMs = 24ULL * 60 * 60 * 1000;
+
 std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text);
 std::optional<KeyChord> parse_chord(std::string_view text);
+// `300ms` or `2s`; nothing when malformed or too large to count in milliseconds.
 std::optional<uint64_t> parse_duration_ms(std::string_view text);
 
 // The scan codes of a chord going down, and coming up (modifiers released last).

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -44,6 +45,11 @@ std::optional<std::string> read_script_text(const std::string& source, std::stri
         s << std::cin.rdbuf();
         text = s.str();
         return std::nullopt;
+    }
+    // A directory opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(source, ec)) {
+        return "--keys " + source + ": is a directory, not a script";
     }
     std::ifstream in(source, std::ios::binary);
     if (!in) return "--keys " + source + ": cannot read the file";

@@ -2,9 +2,15 @@
 // chance to present the screen.
 #pragma once
 
-#include "core/machine.h"
+#include "hw/pit.h"
 
 namespace pc {
+
+class Machine;
+
+// What the program waits for: a key (the front-end may give up when none can come), the next
+// interrupt (HLT), or a point in time.
+enum class WaitKind { key, halt, delay };
 
 class Frontend {
   public:

@@ -1,4 +1,4 @@
-#include "bios/conio.h"
+#include "runtime/conio.h"
 
 #include "bios/services.h"
 #include "core/machine.h"
@@ -64,37 +64,8 @@ uint16_t get_cell(const Machine& m, int index) {
 }
 
 void cputs(Machine& m, std::string_view text) {
-    auto& v = m.video();
     const uint8_t attribute = m.conio_state.text_attribute;
-    int x = v.cursor_x;
-    int y = v.cursor_y;
-    for (const char raw : text) {
-        const auto c = static_cast<uint8_t>(raw);
-        switch (c) {
-            case '\r':
-                x = 0;
-                break;
-            case '\n':
-                ++y;
-                break;
-            case '\b':
-                if (x > 0) --x;
-                break;
-            case 7:
-                break;
-            default:
-                put_cell(m, y * kColumns + x, c, attribute);
-                if (++x >= kColumns) {
-                    x = 0;
-                    ++y;
-                }
-        }
-        if (y >= kRows) {
-            bios::scroll_up(m, attribute);
-            y = kRows - 1;
-        }
-    }
-    bios::set_cursor(m, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+    for (const char c : text) bios::teletype(m, static_cast<uint8_t>(c), attribute);
     m.poll();
 }
 

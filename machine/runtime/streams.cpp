@@ -1,14 +1,38 @@
-// Dos: the C runtime's binary streams over DOS handles.
+// The C runtime's binary streams over DOS handles.
+#include "runtime/streams.h"
+
 #include <algorithm>
 #include <optional>
 #include <span>
 
 #include "dos/dos.h"
-#include "dos/dos_impl.h"
 
-namespace pc::dos {
+namespace pc::runtime {
+
+using namespace dos;
+
+// How much a read-only stream reads from the host at a time.
+constexpr size_t kReadAhead = 64 * 1024;
+
+// A C stream sits on a DOS handle, as in the C runtime.
+struct Stream {
+    int handle = -1;
+    bool readable = false;
+    bool writable = false;
+    bool eof = false;
+    bool error = false;
+    // A stream only read from reads ahead, as a C runtime buffers its streams: ahead[next, end)
+    // are the file's next bytes. A stream that writes never holds data back, so that a full
+    // disk is reported by the write that meets it.
+    bool reads_ahead = false;
+    std::unique_ptr<std::byte[]> ahead;  // kReadAhead bytes once the stream reads; not cleared
+    size_t next = 0;
+    size_t end = 0;
+};
 
 namespace {
+
+enum class Disposition { open_existing, create_or_truncate };
 
 struct StreamMode {
     bool readable = false;
@@ -39,12 +63,18 @@ std::optional<StreamMode> parse_mode(std::string_view mode) {
     return out;
 }
 
-// Fills `out` from the stream's bytes read ahead and the file; the count, or nothing when the
-// host could not read.
+// Fills `out` from the stream's bytes read ahead and the file; the count, or nothing (the DOS
+// error in `dos`) when the host could not read.
 // `spare`: a buffer to read ahead into, taken when the stream has none.
-std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std::byte> out,
+std::optional<size_t> read_stream(Stream& stream, Dos& dos, std::span<std::byte> out,
                                   std::unique_ptr<std::byte[]>& spare) {
-    if (!stream.reads_ahead) return file.read(out);
+    auto read = [&](std::span<std::byte> into, bool some) -> std::optional<size_t> {
+        const long got = some ? dos.read_some(stream.handle, into.data(), into.size())
+                              : dos.read(stream.handle, into.data(), into.size());
+        if (got < 0) return std::nullopt;
+        return static_cast<size_t>(got);
+    };
+    if (!stream.reads_ahead) return read(out, false);
     size_t done = 0;
     for (;;) {
         const size_t held = std::min(stream.end - stream.next, out.size() - done);
@@ -54,14 +84,14 @@ std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std:
         done += held;
         if (done == out.size()) return done;
         if (out.size() - done >= kReadAhead) {  // too big to be worth going through the buffer
-            const auto got = file.read(out.subspan(done));
+            const auto got = read(out.subspan(done), false);
             if (!got) return std::nullopt;
             return done + *got;
         }
         // Uncleared: every byte handed out was read into it first.
         if (!stream.ahead) stream.ahead = std::move(spare);
         if (!stream.ahead) stream.ahead = std::make_unique_for_overwrite<std::byte[]>(kReadAhead);
-        const auto got = file.read_some(std::span(stream.ahead.get(), kReadAhead));
+        const auto got = read(std::span(stream.ahead.get(), kReadAhead), true);
         if (!got) return std::nullopt;
         stream.next = 0;
         stream.end = *got;
@@ -71,44 +101,50 @@ std::optional<size_t> read_stream(Stream& stream, DiskFile& file, std::span<std:
 
 }  // namespace
 
-Stream* Dos::Impl::find_stream(const Stream* s) {
-    auto it = std::find_if(streams.begin(), streams.end(),
+Streams::Streams(Dos& dos) : dos_(dos) {}
+Streams::~Streams() = default;
+
+Stream* Streams::find_stream(const Stream* s) {
+    auto it = std::find_if(streams_.begin(), streams_.end(),
                            [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
-    return it == streams.end() ? nullptr : it->get();
+    return it == streams_.end() ? nullptr : it->get();
 }
 
-Stream* Dos::fopen(std::string_view path, std::string_view mode) {
+Stream* Streams::fopen(std::string_view path, std::string_view mode) {
     const auto parsed = parse_mode(mode);
     if (!parsed) {
         last_error_ = kInvalidAccess;
         return nullptr;
     }
-    const int handle =
-        impl_->open_file(path, parsed->readable, parsed->writable, parsed->disposition);
+    // A created file is open for reading and writing; the stream keeps to its own direction.
+    const int handle = parsed->disposition == Disposition::create_or_truncate
+                           ? dos_.create(path)
+                           : dos_.open(path, parsed->writable ? 2 : 0);
     if (handle < 0) {
         last_error_ = -handle;
         return nullptr;
     }
     auto stream = std::make_unique<Stream>();
     stream->handle = handle;
+    stream->readable = parsed->readable;
+    stream->writable = parsed->writable;
     stream->reads_ahead = !parsed->writable;
-    impl_->streams.push_back(std::move(stream));
-    return impl_->streams.back().get();
+    streams_.push_back(std::move(stream));
+    return streams_.back().get();
 }
 
-int Dos::fgetc(Stream* s) {
+int Streams::fgetc(Stream* s) {
     unsigned char byte = 0;
     return fread(&byte, 1, 1, s) == 1 ? byte : -1;
 }
 
-size_t Dos::fread(void* buffer, size_t size, size_t count, Stream* s) {
-    Stream* stream = impl_->find_stream(s);
-    OpenFile* file = stream ? impl_->files.get(stream->handle) : nullptr;
-    if (!file) {
+size_t Streams::fread(void* buffer, size_t size, size_t count, Stream* s) {
+    Stream* stream = find_stream(s);
+    if (!stream) {
         last_error_ = kInvalidHandle;
         return 0;
     }
-    if (!file->readable) {
+    if (!stream->readable) {
         stream->error = true;
         last_error_ = kAccessDenied;
         return 0;
@@ -122,25 +158,23 @@ size_t Dos::fread(void* buffer, size_t size, size_t count, Stream* s) {
         return 0;
     }
     const auto got =
-        read_stream(*stream, *file->file, std::span(static_cast<std::byte*>(buffer), total),
-                    impl_->spare_ahead);
+        read_stream(*stream, dos_, std::span(static_cast<std::byte*>(buffer), total), spare_ahead_);
     if (!got) {
         stream->error = true;
-        last_error_ = kAccessDenied;
+        last_error_ = dos_.last_error();
         return 0;
     }
     if (*got < total) stream->eof = true;
     return *got / size;
 }
 
-size_t Dos::fwrite(const void* buffer, size_t size, size_t count, Stream* s) {
-    Stream* stream = impl_->find_stream(s);
-    OpenFile* file = stream ? impl_->files.get(stream->handle) : nullptr;
-    if (!file) {
+size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s) {
+    Stream* stream = find_stream(s);
+    if (!stream) {
         last_error_ = kInvalidHandle;
         return 0;
     }
-    if (!file->writable) {
+    if (!stream->writable) {
         stream->error = true;
         last_error_ = kAccessDenied;
         return 0;
@@ -153,24 +187,33 @@ size_t Dos::fwrite(const void* buffer, size_t size, size_t count, Stream* s) {
         last_error_ = kInvalidFunction;
         return 0;
     }
-    const size_t written =
-        file->file->write(std::span(static_cast<const std::byte*>(buffer), total));
+    const long result = dos_.write(stream->handle, buffer, total);
+    if (result < 0) {
+        stream->error = true;
+        last_error_ = dos_.last_error();
+        return 0;
+    }
+    const auto written = static_cast<size_t>(result);
     if (written < total) stream->error = true;  // the disk is full
     return written / size;
 }
 
-int Dos::fclose(Stream* s) {
-    auto& streams = impl_->streams;
+int Streams::fclose(Stream* s) {
+    auto& streams = streams_;
     auto it = std::find_if(streams.begin(), streams.end(),
                            [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
     if (it == streams.end()) {
         last_error_ = kInvalidHandle;
         return -1;
     }
-    impl_->files.remove((*it)->handle);
-    if ((*it)->ahead) impl_->spare_ahead = std::move((*it)->ahead);
+    const int closed = dos_.close((*it)->handle);
+    if ((*it)->ahead) spare_ahead_ = std::move((*it)->ahead);
     streams.erase(it);
+    if (closed < 0) {
+        last_error_ = -closed;
+        return -1;
+    }
     return 0;
 }
 
-}  // namespace pc::dos
+}  // namespace pc::runtime
