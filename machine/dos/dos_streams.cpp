@@ -167,9 +167,13 @@ int Dos::fclose(Stream* s) {
         last_error_ = kInvalidHandle;
         return -1;
     }
-    impl_->files.remove((*it)->handle);
+    const int error = impl_->files.remove((*it)->handle);
     if ((*it)->ahead) impl_->spare_ahead = std::move((*it)->ahead);
     streams.erase(it);
+    if (error != kOk) {
+        last_error_ = error;
+        return -1;
+    }
     return 0;
 }
 
