@@ -1,6 +1,7 @@
 // DOS file services by handle (3Ch-42h), with paths and buffers in machine memory.
 #include <gtest/gtest.h>
 
+#include "dos/failing_close_disk.h"
 #include "dos/machine_fixture.h"
 
 namespace pc {
@@ -148,6 +149,18 @@ TEST_F(DosHandles, ReadOnlyAccessRefusesWrites) {
     EXPECT_TRUE(w.carry);
     EXPECT_EQ(w.ax, dos::kAccessDenied);
     EXPECT_EQ(host_contents("R.DAT"), "abc");
+}
+
+TEST_F(DosHandles, AHostCloseThatFailsSetsCarryAndTheError) {
+    ASSERT_FALSE(m.dos().mount_disk('C', dos::test::FailingCloseDisk::at(root_)).has_value());
+    const Regs h = create("LOST.DAT");
+    ASSERT_FALSE(h.carry);
+    EXPECT_FALSE(write(h.ax, "data").carry);
+    const Regs c = close(h.ax);
+    EXPECT_TRUE(c.carry);
+    EXPECT_EQ(c.ax, dos::kAccessDenied);
+    // The handle is gone all the same.
+    EXPECT_EQ(close(h.ax).ax, dos::kInvalidHandle);
 }
 
 TEST_F(DosHandles, StandardOutputHandleAndPrintString) {

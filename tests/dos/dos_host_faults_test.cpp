@@ -17,6 +17,7 @@
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
+#include "failing_close_disk.h"
 #include "forked.h"
 
 namespace pc::dos::test {
@@ -160,6 +161,19 @@ TEST_F(DosHostFaults, AbsoluteLinksAreNotFollowed) {
     EXPECT_EQ(dos.last_error(), kFileNotFound);
     FindRecord record{};
     EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), -1);
+}
+
+TEST_F(DosHostFaults, AStreamWhoseHostCloseFailsClosesWithEof) {
+    dir("c");
+    Dos dos;
+    ASSERT_FALSE(dos.mount_disk('C', FailingCloseDisk::at(path("c"))).has_value());
+    Stream* s = dos.fopen("C:\\LOST.DAT", "wb");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(dos.fwrite("data", 4, 1, s), 1u);
+    EXPECT_EQ(dos.fclose(s), EOF);
+    EXPECT_EQ(dos.last_error(), kAccessDenied);
+    EXPECT_EQ(dos.fclose(s), EOF);  // closed all the same
+    EXPECT_EQ(dos.last_error(), kInvalidHandle);
 }
 
 TEST_F(DosHostFaults, TwentyThousandLongNamesListWithDistinctAliases) {

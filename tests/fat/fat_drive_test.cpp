@@ -305,6 +305,21 @@ TEST_F(ImageDrive, SetOfImagesAndDirectoriesSwapsInOrder) {
     EXPECT_EQ(dos_.fclose(open_on_image), 0);
 }
 
+TEST_F(ImageDrive, AnImageIsReadWhenInsertedNotWhenMounted) {
+    const auto image2 = make_image("disk2.img", 360);
+    put(image2, "/DISK.DSK", bytes_of("image two"));
+    ASSERT_FALSE(dos_.mount('A', {image_, image2}).has_value());
+    // Both change on the host after the mount; each disk is read as it is when it goes in.
+    remove(image2, "/DISK.DSK");
+    put(image2, "/DISK.DSK", bytes_of("image two, changed"));
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image two, changed"));
+    remove(image_, "/DISK.DSK");
+    put(image_, "/DISK.DSK", bytes_of("image one, changed"));
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one, changed"));
+}
+
 // --- damage ----------------------------------------------------------------------------------
 
 struct BootDamage {
