@@ -320,6 +320,20 @@ TEST_F(ImageDrive, AnImageIsReadWhenInsertedNotWhenMounted) {
     EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one, changed"));
 }
 
+TEST_F(ImageDrive, AnImageDamagedWhileOutIsNotReadyWhenInserted) {
+    const auto image2 = make_image("disk2.img", 360);
+    ASSERT_FALSE(dos_.mount('A', {image_, image2}).has_value());
+    std::filesystem::resize_file(image2, 100);
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(dos_.fopen("A:\\DISK.DSK", "rb"), nullptr);
+    EXPECT_EQ(dos_.last_error(), kNotReady);
+    FindRecord record{};
+    EXPECT_EQ(dos_.findfirst("A:\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.last_error(), kNotReady);
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one"));
+}
+
 // --- damage ----------------------------------------------------------------------------------
 
 struct BootDamage {
