@@ -31,6 +31,12 @@ int copy(const char* source_path, const char* target_path, int32_t size) {
         printf_stdout("Program abort !\n");
         return 0;
     }
+    // A size that reads as negative is a file of 2 GiB or more, which the search record cannot
+    // tell: copying nothing would report a file installed that was not.
+    if (size < 0) {
+        printf_stdout("Read data error !\n");
+        return 0;
+    }
     std::array<uint8_t, kBlock> block;
     // Each block is read whole before it is written: a short read (a damaged disk, or a file
     // shorter than the search listed it) stops the copy, so no unread bytes become file data.

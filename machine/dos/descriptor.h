@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace pc::dos {
@@ -27,9 +28,17 @@ class Descriptor {
     // Gives the descriptor up without closing it.
     int release() { return std::exchange(fd_, -1); }
     bool valid() const { return fd_ >= 0; }
+    // Closes without asking how it went: for descriptors whose close reports nothing of use.
     void reset() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+    // Closes; 0, or the errno of a failed close. The descriptor is gone either way (EINTR
+    // included: Linux has released it).
+    int close() {
+        const int fd = std::exchange(fd_, -1);
+        if (fd < 0 || ::close(fd) == 0 || errno == EINTR) return 0;
+        return errno;
     }
 
   private:

@@ -1,5 +1,8 @@
 #include "dos/disk.h"
 
+#include <algorithm>
+
+#include "dos/dos.h"
 #include "dos/fat_image.h"
 #include "dos/host_directory_disk.h"
 #include "dos/image_disk.h"
@@ -8,28 +11,48 @@ namespace pc::dos {
 
 namespace fs = std::filesystem;
 
-std::string join_path(const std::string& dir, std::string_view name) {
-    std::string path;
-    path.reserve(dir.size() + 1 + name.size());
-    path = dir;
-    if (!path.empty() && !path.ends_with('/')) path += '/';
-    path += name;
-    return path;
+bool DirEntry::is_directory() const {
+    return (attrib & kDirectory) != 0;
 }
 
-std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path) {
+const DirEntry* find_entry(const std::vector<DirEntry>& entries, std::string_view name) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                               [](const DirEntry& e, std::string_view n) { return e.name < n; });
+    if (it == entries.end() || it->name != name) return nullptr;
+    return &*it;
+}
+
+namespace {
+
+std::string not_a_disk(const fs::path& path) {
+    return path.string() + ": no such directory or disk image";
+}
+
+}  // namespace
+
+std::optional<std::string> check_disk(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return std::nullopt;
+    if (fs::is_regular_file(status)) return FatImage::check(path);
+    return not_a_disk(path);
+}
+
+std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path, bool read_only) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) {
-        fs::path root = fs::canonical(path, ec);
-        if (!ec) return std::make_unique<HostDirectoryDisk>(std::move(root));
-    } else if (fs::is_regular_file(status)) {
+        auto opened = HostDirectoryDisk::at(path, read_only);
+        if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+        return std::move(std::get<std::unique_ptr<HostDirectoryDisk>>(opened));
+    }
+    if (fs::is_regular_file(status)) {
         auto opened = FatImage::open(path);
         if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
         return std::make_unique<ImageDisk>(
             std::make_shared<const FatImage>(std::get<FatImage>(std::move(opened))));
     }
-    return path.string() + ": no such directory or disk image";
+    return not_a_disk(path);
 }
 
 }  // namespace pc::dos

@@ -1,11 +1,10 @@
-// A disk in a drive, whatever holds it: a host directory or a disk image. The drive layer
-// resolves DOS paths over a disk's listings and asks the disk itself for its files.
-//
-// A directory of a disk is named by a path that the disk makes: root(), then the `host_name`s
-// of the entries walked through, joined by join_path. Only the disk that made such a path reads
-// it. Paths are plain strings: every path resolved builds one, level by level.
+// A disk in a drive, whatever holds it: a host directory or a disk image. A disk answers whole
+// DOS paths, as a DOS drive does: a directory is named by the short names from the root down,
+// and the disk finds, lists, opens, creates and makes what lies there. How it finds its way
+// and what it keeps to be fast are its own matter.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,72 +14,59 @@
 #include <variant>
 #include <vector>
 
-#include "dos/directory.h"
 #include "dos/disk_file.h"
 
 namespace pc::dos {
+
+struct DirEntry {
+    std::string name;       // short name, upper case, at most 12 characters
+    std::string host_name;  // the name the disk itself keeps for the entry
+    uint8_t attrib = 0;
+    uint32_t size = 0;  // clamped to 32 bits
+    bool is_directory() const;
+};
+
+// The entry with the short name `name` (upper case) of entries sorted by short name, or null.
+const DirEntry* find_entry(const std::vector<DirEntry>& entries, std::string_view name);
 
 struct Access {
     bool read = false;
     bool write = false;
 };
 
-// A listing that its holders share and nobody changes.
-using EntryList = std::shared_ptr<const std::vector<DirEntry>>;
+enum class OpenMode { existing, create_or_truncate };
+
+// A directory of a disk: the short names from its root down (empty for the root).
+using DirPath = std::span<const std::string>;
 
 class Disk {
   public:
     virtual ~Disk() = default;
 
-    virtual std::string root() const = 0;
-    // True when nothing on the disk can ever be written.
-    virtual bool read_only() const = 0;
-    // Called before each walk down the disk's directories: a disk that keeps listings from one
-    // walk to the next brings them up to date with the host.
-    virtual void refresh_listings() const {}
-    // The entries of directory `dir`, sorted by short name; nothing when it cannot be read.
-    virtual std::optional<std::vector<DirEntry>> list(const std::string& dir) const = 0;
-    // The same, where the disk can make it more cheaply from names and types alone: entries may
-    // come without size and read-only bit (`detailed` false) until `detail` reads them. Null
-    // when the directory cannot be read.
-    virtual EntryList list_names(const std::string& dir) const {
-        auto entries = list(dir);
-        if (!entries) return nullptr;
-        return std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
-    }
-    // Where a walk from the root down the directories `parts` last ended, if the disk knows
-    // that it still ends there: a disk that keeps listings keeps this with them. Null else.
-    virtual const std::string* walked(std::span<const std::string> /*parts*/) const {
-        return nullptr;
-    }
-    // After a walk down `parts` ended in the directory `path`.
-    virtual void remember_walk(std::span<const std::string> /*parts*/,
-                               const std::string& /*path*/) const {}
-    // `entry` of `dir` with everything the listing left out; nothing if it is gone.
-    virtual std::optional<DirEntry> detail(const std::string& /*dir*/,
-                                           const DirEntry& entry) const {
-        return entry;
-    }
-
-    // The file `entry` (listed in `dir`), opened for `access`; `truncate` empties it. kOk with
-    // `out` set, or a DOS error number.
-    virtual int open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
+    // kOk when `dir` is a directory of the disk, else a DOS error number (3 for no such path).
+    virtual int resolve(DirPath dir) = 0;
+    // The entries of `dir` with their sizes and attributes, sorted by short name; or an error.
+    virtual int list(DirPath dir, std::vector<DirEntry>& out) = 0;
+    // The file `name` (a short name) of `dir`, for `access`: an existing file, or with
+    // create_or_truncate one emptied or made new. kOk with `out` set, or a DOS error number: 2
+    // no such file, 3 no such path, 5 a directory, a read-only file or disk, 4 out of handles.
+    virtual int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
                      std::unique_ptr<DiskFile>& out) = 0;
-    // A new empty file `name` (a short name not listed in `dir`).
-    virtual int create(const std::string& dir, const std::string& name, Access access,
-                       std::unique_ptr<DiskFile>& out) = 0;
-    // A new directory `name` (a short name not listed in `dir`); kOk or a DOS error number.
-    virtual int make_directory(const std::string& dir, const std::string& name) = 0;
-
-    // Where a path of this disk lies on the host, if it lies there at all.
-    virtual std::optional<std::filesystem::path> host_path(const std::string& path) const = 0;
+    // A new directory `name` in `dir`: kOk, 5 for an entry already there or a disk that takes
+    // no writes, or another DOS error number.
+    virtual int make_directory(DirPath dir, const std::string& name) = 0;
+    // Where `name` of `dir` (or `dir` itself, for an empty name) lies on the host, if it does.
+    virtual std::optional<std::filesystem::path> host_path(DirPath dir,
+                                                           const std::string& name) = 0;
 };
 
-// The entry `name` of directory `dir`, as a path of the same disk.
-std::string join_path(const std::string& dir, std::string_view name);
+// Whether `path` can be mounted: a host directory, or a regular file read as a FAT12/FAT16
+// image. The error is one line for the user. Nothing is kept open.
+std::optional<std::string> check_disk(const std::filesystem::path& path);
 
-// The disk at `path`: a host directory, or a regular file read as a FAT12/FAT16 image. The
-// error is one line for the user.
-std::variant<std::unique_ptr<Disk>, std::string> open_disk(const std::filesystem::path& path);
+// The disk at `path`, opened to be inserted: a host directory, or a FAT image read into memory.
+// On a read-only disk every write is refused with 5.
+std::variant<std::unique_ptr<Disk>, std::string> open_disk(const std::filesystem::path& path,
+                                                           bool read_only);
 
 }  // namespace pc::dos

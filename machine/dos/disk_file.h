@@ -26,6 +26,9 @@ class DiskFile {
     virtual std::optional<int64_t> seek(int64_t offset, int whence) = 0;
     // Cuts or extends the file to the current position.
     virtual bool truncate_here() = 0;
+    // Closes the file: kOk, or the DOS error number of a host that reported a failure (data
+    // that did not reach the disk). Nothing else is called afterwards.
+    virtual int close() = 0;
 };
 
 }  // namespace pc::dos

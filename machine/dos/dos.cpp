@@ -1,5 +1,6 @@
 #include "dos/dos.h"
 
+#include "dos/disk.h"
 #include "dos/dos_impl.h"
 #include "dos/names.h"
 #include "dos/resolve.h"
@@ -11,14 +12,13 @@ Dos::~Dos() = default;
 
 std::optional<std::filesystem::path> Dos::host_path(std::string_view dos_path) const {
     Location location;
-    ResolvedDir dir;
-    if (resolve_dir(impl_->drives, dos_path, location, dir) != kOk) return std::nullopt;
-    const Disk& disk = impl_->drives.find(location.drive)->disk();
-    if (location.leaf.empty()) return disk.host_path(dir.path);
-    auto name = to_short_name(location.leaf);
-    const DirEntry* entry = name ? find_entry(*dir.entries, *name) : nullptr;
-    if (!entry) return std::nullopt;
-    return disk.host_path(join_path(dir.path, entry->host_name));
+    int error = locate(impl_->drives, dos_path, location);
+    Disk* disk = error == kOk ? disk_at(impl_->drives, location, error) : nullptr;
+    if (disk == nullptr) return std::nullopt;
+    if (location.leaf.empty()) return disk->host_path(location.dir, {});
+    const auto name = to_short_name(location.leaf);
+    if (!name) return std::nullopt;
+    return disk->host_path(location.dir, *name);
 }
 
 }  // namespace pc::dos

@@ -29,6 +29,7 @@ enum DosError : int {
     kInvalidAccess = 12,
     kInvalidDrive = 15,
     kNoMoreFiles = 18,
+    kNotReady = 21,  // the disk inserted cannot be read
 };
 
 // Attribute bits of a directory entry. Host files list with kArchive (as files that were
@@ -54,6 +55,8 @@ struct FindRecord {
     uint32_t next_index = 0;
 };
 
+class Disk;  // what a drive holds (disk.h)
+
 struct MountError {
     std::string message;  // one clear line
 };
@@ -67,12 +70,15 @@ class Dos {
 
     // --- drives ---
     // Maps `drive` ('A'..'Z') to one disk, or to a set of disks of which the first is inserted.
-    // A disk is a host directory or a FAT12/FAT16 image file (read when mounted, read only).
+    // A disk is a host directory or a FAT12/FAT16 image file (read only). Every disk is checked
+    // now; each is opened (an image read into memory) only while it is inserted.
     // Returns an error (one line) for a letter outside A-Z, a path that is neither, or an image
     // that is not a sensible FAT volume. Mounting a drive again replaces it. On a read-only
     // drive or disk every write is refused with 5.
     std::optional<MountError> mount(char drive, const std::vector<std::filesystem::path>& disks,
                                     bool read_only = false);
+    // Maps `drive` to a disk made by the caller, as it is.
+    std::optional<MountError> mount_disk(char drive, std::unique_ptr<Disk> disk);
     bool is_mounted(char drive) const;
     bool is_removable(char drive) const;  // A:, B:, or any drive with a set of several disks
     // Inserts the next disk of the set (wraps to the first after the last); the drive's current
@@ -100,7 +106,7 @@ class Dos {
     // the standard devices, which these do not serve; files get 5 to 19.
     int create(std::string_view path);          // 3Ch: an existing file is truncated
     int open(std::string_view path, int mode);  // 3Dh: 0 read, 1 write, 2 read/write
-    int close(int handle);
+    int close(int handle);  // 0, or a negative error when the host could not close the file
     long read(int handle, void* buffer, size_t count);
     // As `read`, content with what one request to the host gives (fewer bytes before the end):
     // how a C stream fills its buffer.

@@ -1,4 +1,5 @@
 // Dos: mounting, disk swapping, the current drive and current directories.
+#include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
 #include "dos/resolve.h"
@@ -10,6 +11,10 @@ std::optional<MountError> Dos::mount(char drive, const std::vector<std::filesyst
     return impl_->drives.mount(drive, disks, read_only);
 }
 
+std::optional<MountError> Dos::mount_disk(char drive, std::unique_ptr<Disk> disk) {
+    return impl_->drives.mount(drive, std::move(disk));
+}
+
 bool Dos::is_mounted(char drive) const {
     return impl_->drives.find_letter(drive) != nullptr;
 }
@@ -19,7 +24,7 @@ bool Dos::is_removable(char drive) const {
     // The floppy letters are removable drives even with a single disk in the set.
     if (!d) return false;
     const char upper = static_cast<char>(drive & ~0x20);
-    return d->disks.size() > 1 || upper == 'A' || upper == 'B';
+    return d->disk_count() > 1 || upper == 'A' || upper == 'B';
 }
 
 bool Dos::swap_disk(char drive) {
@@ -33,7 +38,7 @@ int Dos::disk_index(char drive) const {
 
 int Dos::disk_count(char drive) const {
     const Drive* d = impl_->drives.find_letter(drive);
-    return d ? static_cast<int>(d->disks.size()) : 0;
+    return d ? static_cast<int>(d->disk_count()) : 0;
 }
 
 std::vector<char> Dos::mounted_drives() const {
@@ -62,9 +67,11 @@ std::string Dos::getcwd(char drive) const {
 
 int Dos::chdir(std::string_view path) {
     Location location;
-    ResolvedDir dir;
-    int error =
-        path.empty() ? kPathNotFound : resolve_whole_dir(impl_->drives, path, location, dir);
+    int error = path.empty() ? kPathNotFound : locate_dir(impl_->drives, path, location);
+    if (error == kOk) {
+        if (Disk* disk = disk_at(impl_->drives, location, error))
+            error = disk->resolve(location.dir);
+    }
     if (error != kOk) {
         last_error_ = error;
         return -1;

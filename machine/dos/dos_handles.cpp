@@ -26,9 +26,9 @@ int Dos::open(std::string_view path, int mode) {
 }
 
 int Dos::close(int handle) {
-    if (!impl_->files.remove(handle)) {
-        last_error_ = kInvalidHandle;
-        return -kInvalidHandle;
+    if (const int error = impl_->files.remove(handle)) {
+        last_error_ = error;
+        return -error;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
 #include "dos/names.h"
@@ -35,8 +36,11 @@ int Dos::findfirst(std::string_view pattern, FindRecord* record, int attrib) {
     }
     record->search_id = 0;
     Location location;
-    ResolvedDir dir;
-    if (int error = resolve_dir(impl_->drives, pattern, location, dir)) {
+    int error = locate(impl_->drives, pattern, location);
+    Disk* disk = error == kOk ? disk_at(impl_->drives, location, error) : nullptr;
+    std::vector<DirEntry> entries;
+    if (disk != nullptr) error = disk->list(location.dir, entries);
+    if (error != kOk) {
         last_error_ = error;
         return -1;
     }
@@ -51,10 +55,10 @@ int Dos::findfirst(std::string_view pattern, FindRecord* record, int attrib) {
                 }
             }
         }
-        for (const DirEntry& entry : *dir.entries) {
+        for (DirEntry& entry : entries) {
             if (attributes_allow(entry.attrib, attrib) &&
                 fields_match(wanted, name_fields(entry.name))) {
-                matches.push_back({entry.attrib, entry.size, entry.name});
+                matches.push_back({entry.attrib, entry.size, std::move(entry.name)});
             }
         }
     }

@@ -4,6 +4,22 @@ namespace pc::dos {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::optional<MountError> bad_letter(char letter) {
+    if (DriveTable::index_of(letter) >= 0) return std::nullopt;
+    return MountError{"drive letter must be A to Z, not '" + std::string(1, letter) + "'"};
+}
+
+// The disk at `path`, or null when it can no longer be read as one.
+std::unique_ptr<Disk> insert(const fs::path& path, bool read_only) {
+    auto opened = open_disk(path, read_only);
+    if (auto* disk = std::get_if<std::unique_ptr<Disk>>(&opened)) return std::move(*disk);
+    return nullptr;
+}
+
+}  // namespace
+
 int DriveTable::index_of(char letter) {
     if (letter >= 'A' && letter <= 'Z') return letter - 'A';
     if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -12,18 +28,32 @@ int DriveTable::index_of(char letter) {
 
 std::optional<MountError> DriveTable::mount(char letter, const std::vector<fs::path>& disks,
                                             bool read_only) {
-    const int index = index_of(letter);
-    if (index < 0)
-        return MountError{"drive letter must be A to Z, not '" + std::string(1, letter) + "'"};
+    if (auto error = bad_letter(letter)) return error;
     if (disks.empty()) return MountError{std::string("no directory given for drive ") + letter};
+    // Every disk of the set is checked now, but only the first is opened.
+    for (const fs::path& path : disks) {
+        if (auto error = check_disk(path)) return MountError{std::move(*error)};
+    }
     Drive drive;
     drive.read_only = read_only;
+    auto opened = open_disk(disks.front(), read_only);
+    if (auto* error = std::get_if<std::string>(&opened)) return MountError{std::move(*error)};
+    drive.disk = std::get<std::unique_ptr<Disk>>(std::move(opened));
     for (const fs::path& path : disks) {
-        auto opened = open_disk(path);
-        if (auto* error = std::get_if<std::string>(&opened)) return MountError{std::move(*error)};
-        drive.disks.push_back(std::get<std::unique_ptr<Disk>>(std::move(opened)));
+        // Absolute now: a set of relative paths still names the same disks later.
+        std::error_code ec;
+        fs::path absolute = fs::absolute(path, ec);
+        drive.set.push_back(ec ? path : absolute);
     }
-    drives_[static_cast<size_t>(index)] = std::move(drive);
+    drives_[static_cast<size_t>(index_of(letter))] = std::move(drive);
+    return std::nullopt;
+}
+
+std::optional<MountError> DriveTable::mount(char letter, std::unique_ptr<Disk> disk) {
+    if (auto error = bad_letter(letter)) return error;
+    Drive drive;
+    drive.disk = std::move(disk);
+    drives_[static_cast<size_t>(index_of(letter))] = std::move(drive);
     return std::nullopt;
 }
 
@@ -39,8 +69,10 @@ const Drive* DriveTable::find(int index) const {
 
 bool DriveTable::swap_disk(char letter) {
     Drive* drive = find(index_of(letter));
-    if (!drive || drive->disks.size() < 2) return false;
-    drive->inserted = (drive->inserted + 1) % drive->disks.size();
+    if (!drive || drive->set.size() < 2) return false;
+    drive->disk.reset();  // out before the next one is read
+    drive->inserted = (drive->inserted + 1) % drive->set.size();
+    drive->disk = insert(drive->set[drive->inserted], drive->read_only);
     drive->cwd.clear();  // a new disk starts at its root
     return true;
 }

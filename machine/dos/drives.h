@@ -17,15 +17,14 @@ namespace pc::dos {
 inline constexpr int kDriveCount = 26;
 
 struct Drive {
-    std::vector<std::unique_ptr<Disk>> disks;
+    // The disks of the set, opened only while inserted; empty for a disk mounted as it is.
+    std::vector<std::filesystem::path> set;
     size_t inserted = 0;
     bool read_only = false;        // as mounted
+    std::unique_ptr<Disk> disk;    // the disk in the drive; null when it could not be read
     std::vector<std::string> cwd;  // short names from the root down
 
-    Disk& disk() { return *disks[inserted]; }
-    const Disk& disk() const { return *disks[inserted]; }
-    // False on a read-only mount and for a disk that cannot be written at all.
-    bool writable() const { return !read_only && !disk().read_only(); }
+    size_t disk_count() const { return set.empty() ? 1 : set.size(); }
 };
 
 class DriveTable {
@@ -35,9 +34,11 @@ class DriveTable {
 
     std::optional<MountError> mount(char letter, const std::vector<std::filesystem::path>& disks,
                                     bool read_only);
+    std::optional<MountError> mount(char letter, std::unique_ptr<Disk> disk);
     Drive* find(int index);
     const Drive* find(int index) const;
     const Drive* find_letter(char letter) const { return find(index_of(letter)); }
+    // Takes the disk out of the drive and inserts the next one of the set.
     bool swap_disk(char letter);
 
     int current() const { return current_; }

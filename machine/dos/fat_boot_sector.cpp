@@ -1,5 +1,6 @@
 #include "dos/fat_boot_sector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -68,11 +69,12 @@ FatGeometry read_parameter_block(std::span<const uint8_t> boot) {
     return g;
 }
 
-std::optional<FatGeometry> standard_format(std::span<const uint8_t> image) {
+std::optional<FatGeometry> standard_format(std::span<const uint8_t> head, uint64_t image_size) {
     for (const StandardFormat& f : kFormatsWithoutParameterBlock) {
         // One reserved sector, so the FAT starts at byte 512 with the media byte, FFh, FFh.
-        if (image.size() != uint64_t{f.total_sectors} * kBootSectorBytes) continue;
-        if (image[512] != f.media || image[513] != 0xFF || image[514] != 0xFF) continue;
+        if (image_size != uint64_t{f.total_sectors} * kBootSectorBytes) continue;
+        if (head.size() < kHeadBytes) continue;
+        if (head[512] != f.media || head[513] != 0xFF || head[514] != 0xFF) continue;
         FatGeometry g;
         g.bytes_per_sector = kBootSectorBytes;
         g.sectors_per_cluster = f.sectors_per_cluster;
@@ -136,15 +138,20 @@ std::optional<std::string> derive_layout(FatGeometry& g, uint64_t image_size) {
 }  // namespace
 
 std::variant<FatGeometry, std::string> parse_boot_sector(std::span<const uint8_t> image) {
-    if (image.size() < kBootSectorBytes)
-        return "too small for a boot sector (" + std::to_string(image.size()) + " bytes)";
+    return parse_boot_sector(image.first(std::min<size_t>(image.size(), kHeadBytes)), image.size());
+}
 
-    FatGeometry g = read_parameter_block(image.first(kBootSectorBytes));
-    std::optional<std::string> problem = derive_layout(g, image.size());
+std::variant<FatGeometry, std::string> parse_boot_sector(std::span<const uint8_t> head,
+                                                         uint64_t image_size) {
+    if (image_size < kBootSectorBytes || head.size() < kBootSectorBytes)
+        return "too small for a boot sector (" + std::to_string(image_size) + " bytes)";
+
+    FatGeometry g = read_parameter_block(head.first(kBootSectorBytes));
+    std::optional<std::string> problem = derive_layout(g, image_size);
     if (!problem) return g;
 
-    if (std::optional<FatGeometry> old = standard_format(image)) {
-        if (!derive_layout(*old, image.size())) return *old;
+    if (std::optional<FatGeometry> old = standard_format(head, image_size)) {
+        if (!derive_layout(*old, image_size)) return *old;
     }
     return *problem;
 }

@@ -2,6 +2,7 @@
 // for the oldest 5.25" disks that have none, from the media byte and the size of the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,5 +39,13 @@ struct FatGeometry {
 // user, e.g. "bytes per sector 0". The FATs and the root directory must lie inside the image;
 // data clusters past its end are left for the reads to refuse.
 std::variant<FatGeometry, std::string> parse_boot_sector(std::span<const uint8_t> image);
+
+// How much of the start of an image the layout is read from.
+inline constexpr size_t kHeadBytes = 515;  // the boot sector, and the FAT's first three bytes
+
+// The same from `head`, the first kHeadBytes of an image of `image_size` bytes (or all of a
+// smaller one): what it takes to know whether an image can be read, without reading it.
+std::variant<FatGeometry, std::string> parse_boot_sector(std::span<const uint8_t> head,
+                                                         uint64_t image_size);
 
 }  // namespace pc::dos

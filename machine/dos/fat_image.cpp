@@ -38,6 +38,22 @@ std::variant<FatImage, std::string> FatImage::open(const std::filesystem::path& 
     return opened;
 }
 
+std::optional<std::string> FatImage::check(const std::filesystem::path& path) {
+    const std::string label = path.string() + ": ";
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return label + "is a directory, not a disk image";
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return label + "cannot read: " + ec.message();
+    if (size > kMaxImageBytes) return label + too_large(size);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)));
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+        return label + "cannot read the whole file";
+    auto parsed = parse_boot_sector(head, size);
+    if (auto* reason = std::get_if<std::string>(&parsed)) return label + kNotAnImage + *reason;
+    return std::nullopt;
+}
+
 std::variant<FatImage, std::string> FatImage::open_bytes(std::vector<uint8_t> bytes) {
     if (bytes.size() > kMaxImageBytes) return too_large(bytes.size());
     auto parsed = parse_boot_sector(bytes);

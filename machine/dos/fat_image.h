@@ -24,6 +24,9 @@ class FatImage {
     // The error is one line that starts with the path, e.g.
     // "DISK1.IMG: not a FAT12/FAT16 disk image: bytes per sector 0".
     static std::variant<FatImage, std::string> open(const std::filesystem::path& path);
+    // Whether `path` opens as an image, from its size and first bytes alone: the error, as open
+    // gives it, or nothing.
+    static std::optional<std::string> check(const std::filesystem::path& path);
     // The same for an image already in memory; the error has no path in front.
     static std::variant<FatImage, std::string> open_bytes(std::vector<uint8_t> bytes);
 

@@ -1,5 +1,7 @@
 #include "dos/file_table.h"
 
+#include "dos/dos.h"
+
 namespace pc::dos {
 
 int FileTable::add(OpenFile file) {
@@ -19,10 +21,12 @@ OpenFile* FileTable::get(int handle) {
     return slot ? &*slot : nullptr;
 }
 
-bool FileTable::remove(int handle) {
-    if (!get(handle)) return false;
+int FileTable::remove(int handle) {
+    OpenFile* open = get(handle);
+    if (!open) return kInvalidHandle;
+    const int error = open->file->close();
     slots_[static_cast<size_t>(handle)].reset();
-    return true;
+    return error;
 }
 
 }  // namespace pc::dos

@@ -24,7 +24,8 @@ class FileTable {
     // The new handle, or -1 when every handle is in use.
     int add(OpenFile file);
     OpenFile* get(int handle);
-    bool remove(int handle);  // closes the file
+    // Closes the file and frees its handle: kOk, kInvalidHandle, or the error of the close.
+    int remove(int handle);
 
   private:
     std::array<std::optional<OpenFile>, kHandleCount> slots_;

@@ -1,6 +1,8 @@
 #include "dos/host_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,8 @@ namespace pc::dos {
 int dos_error_from_errno(int error) {
     switch (error) {
         case ENOENT:
+        case EXDEV:  // a link out of the mount: nothing there for DOS
+        case ELOOP:
             return kFileNotFound;
         case ENOTDIR:
             return kPathNotFound;
@@ -21,19 +25,25 @@ int dos_error_from_errno(int error) {
         case ENOMEM:
             return kInsufficientMemory;
         default:
-            return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ...
+            return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, EIO, ENOSPC, ...
     }
 }
 
-int HostFile::open(const std::filesystem::path& path, int flags, HostFile& out) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return dos_error_from_errno(errno);
-    out = HostFile(fd);
-    return kOk;
-}
-
-HostFile::~HostFile() {
-    if (closes_) closes_->close(fd_.release());
+int open_beneath(int at, const std::string& relative, int flags, Descriptor& out) {
+    open_how how{};
+    // openat2 refuses flags that do not apply, as O_NOCTTY to an O_PATH lookup.
+    const int extra = (flags & O_PATH) != 0 ? O_CLOEXEC : O_CLOEXEC | O_NOCTTY;
+    how.flags = static_cast<uint64_t>(flags | extra);
+    how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, at, relative.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            out = Descriptor(static_cast<int>(fd));
+            return kOk;
+        }
+        if (errno != EINTR && errno != EAGAIN) return dos_error_from_errno(errno);
+    }
 }
 
 std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
@@ -76,6 +86,11 @@ std::optional<int64_t> HostFile::seek(int64_t offset, int whence) {
 bool HostFile::truncate_here() {
     const off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
     return position >= 0 && ::ftruncate(fd_.get(), position) == 0;
+}
+
+int HostFile::close() {
+    const int error = fd_.close();
+    return error == 0 ? kOk : dos_error_from_errno(error);
 }
 
 }  // namespace pc::dos

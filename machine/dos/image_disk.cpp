@@ -9,17 +9,6 @@ namespace pc::dos {
 
 namespace {
 
-std::vector<std::string> components(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
-
 // A file of the image at a position of its own.
 class ImageFile final : public DiskFile {
   public:
@@ -43,6 +32,7 @@ class ImageFile final : public DiskFile {
         return position_;
     }
     bool truncate_here() override { return false; }
+    int close() override { return kOk; }
 
   private:
     std::shared_ptr<const FatImage> image_;
@@ -50,36 +40,43 @@ class ImageFile final : public DiskFile {
     int64_t position_ = 0;
 };
 
+std::optional<std::vector<FatEntry>> entries_of(const FatImage& image, DirPath dir) {
+    return image.list(std::vector<std::string>(dir.begin(), dir.end()));
+}
+
 }  // namespace
 
-std::optional<std::vector<DirEntry>> ImageDisk::list(const std::string& dir) const {
-    const auto entries = image_->list(components(dir));
-    if (!entries) return std::nullopt;
-    std::vector<DirEntry> out;
+int ImageDisk::resolve(DirPath dir) {
+    return entries_of(*image_, dir) ? kOk : kPathNotFound;
+}
+
+int ImageDisk::list(DirPath dir, std::vector<DirEntry>& out) {
+    const auto entries = entries_of(*image_, dir);
+    if (!entries) return kPathNotFound;
+    out.clear();
     out.reserve(entries->size());
     for (const FatEntry& e : *entries) out.push_back({e.name, e.name, e.attrib, e.size});
     std::sort(out.begin(), out.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return out;
-}
-
-int ImageDisk::open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
-                    std::unique_ptr<DiskFile>& out) {
-    if (access.write || truncate) return kAccessDenied;
-    auto parts = components(dir);
-    parts.push_back(entry.host_name);
-    auto found = image_->find(parts);
-    if (!found) return kFileNotFound;
-    out = std::make_unique<ImageFile>(image_, std::move(*found));
     return kOk;
 }
 
-int ImageDisk::create(const std::string&, const std::string&, Access, std::unique_ptr<DiskFile>&) {
-    return kAccessDenied;
+int ImageDisk::open(DirPath dir, const std::string& name, Access access, OpenMode mode,
+                    std::unique_ptr<DiskFile>& out) {
+    const auto entries = entries_of(*image_, dir);
+    if (!entries) return kPathNotFound;
+    const auto found = std::find_if(entries->begin(), entries->end(),
+                                    [&](const FatEntry& e) { return names_entry(name, e); });
+    if (found == entries->end()) {
+        return mode == OpenMode::existing ? kFileNotFound : kAccessDenied;
+    }
+    if (found->is_directory() || access.write || mode != OpenMode::existing) return kAccessDenied;
+    out = std::make_unique<ImageFile>(image_, *found);
+    return kOk;
 }
 
-int ImageDisk::make_directory(const std::string&, const std::string&) {
-    return kAccessDenied;
+int ImageDisk::make_directory(DirPath dir, const std::string&) {
+    return resolve(dir) == kOk ? kAccessDenied : kPathNotFound;
 }
 
 }  // namespace pc::dos

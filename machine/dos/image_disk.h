@@ -1,6 +1,6 @@
-// A FAT12/FAT16 disk image as a disk: read only, read whole when it is mounted. Its directories
-// are named by the path of their entry names from an empty root ("DATA/MAPS"). A file whose
-// cluster chain is damaged opens, and every read of it fails.
+// A FAT12/FAT16 disk image as a disk: read only, read into memory while it is inserted. Its
+// directories are found by their entry names from the root. A file whose cluster chain is
+// damaged opens, and every read of it fails.
 #pragma once
 
 #include <memory>
@@ -14,16 +14,13 @@ class ImageDisk final : public Disk {
   public:
     explicit ImageDisk(std::shared_ptr<const FatImage> image) : image_(std::move(image)) {}
 
-    std::string root() const override { return {}; }
-    bool read_only() const override { return true; }
-    std::optional<std::vector<DirEntry>> list(const std::string& dir) const override;
-    int open(const std::string& dir, const DirEntry& entry, Access access, bool truncate,
+    int resolve(DirPath dir) override;
+    int list(DirPath dir, std::vector<DirEntry>& out) override;
+    // Nothing is ever written to an image: writes are refused with access denied.
+    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
              std::unique_ptr<DiskFile>& out) override;
-    // Nothing is ever written to an image: these refuse with access denied.
-    int create(const std::string& dir, const std::string& name, Access access,
-               std::unique_ptr<DiskFile>& out) override;
-    int make_directory(const std::string& dir, const std::string& name) override;
-    std::optional<std::filesystem::path> host_path(const std::string&) const override {
+    int make_directory(DirPath dir, const std::string& name) override;
+    std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
         return std::nullopt;
     }
 

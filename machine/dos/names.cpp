@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pc::dos {
 namespace {
@@ -74,13 +75,19 @@ std::optional<std::string> to_short_name(std::string_view name) {
 
 std::vector<std::string> assign_short_names(std::span<const std::string> sorted_host_names) {
     std::vector<std::string> names(sorted_host_names.size());
-    std::set<std::string> used;
+    std::unordered_set<std::string> used;
+    used.reserve(names.size());
     // Valid short names first, so that no alias takes the name of a real entry.
     for (size_t i = 0; i < names.size(); ++i) {
         if (!is_valid_short_name(sorted_host_names[i])) continue;
         std::string name = to_upper(sorted_host_names[i]);
         if (used.insert(name).second) names[i] = std::move(name);
     }
+    // Each alias takes the lowest free number of its stem: the base cut to leave room for "~"
+    // and the number's digits, and the extension. All the candidates of one stem and width are
+    // fixed by them, and names taken stay taken, so each stem's search goes on where its last
+    // one stopped: every name is looked at about once, however many share a stem.
+    std::unordered_map<std::string, unsigned> next_free;
     for (size_t i = 0; i < names.size(); ++i) {
         if (!names[i].empty()) continue;
         std::string_view host = sorted_host_names[i];
@@ -91,18 +98,27 @@ std::vector<std::string> assign_short_names(std::span<const std::string> sorted_
         std::string ext = dot == std::string_view::npos ? "" : alias_chars(host.substr(dot + 1));
         if (base.empty()) base.push_back('_');
         ext = ext.substr(0, kExtLength);
-        for (unsigned n = 1;; ++n) {
-            std::string tail(1, '~');
-            tail += std::to_string(n);
-            std::string alias = base.substr(0, kBaseLength - tail.size()) + tail;
-            if (!ext.empty()) {
-                alias += '.';
-                alias += ext;
+        unsigned lowest = 1;  // of the numbers with `digits` digits
+        for (size_t digits = 1; names[i].empty() && digits < kBaseLength; ++digits) {
+            const std::string stem = base.substr(0, kBaseLength - 1 - digits);
+            // '/' never stands in a stem or an extension.
+            unsigned& n =
+                next_free.try_emplace(stem + '/' + std::to_string(digits) + '/' + ext, lowest)
+                    .first->second;
+            const unsigned end = lowest * 10;
+            for (; n < end; ++n) {
+                std::string alias = stem + '~' + std::to_string(n);
+                if (!ext.empty()) {
+                    alias += '.';
+                    alias += ext;
+                }
+                if (used.insert(alias).second) {
+                    names[i] = std::move(alias);
+                    ++n;
+                    break;
+                }
             }
-            if (used.insert(alias).second) {
-                names[i] = std::move(alias);
-                break;
-            }
+            lowest = end;
         }
     }
     return names;

@@ -56,51 +56,20 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     return kOk;
 }
 
-int walk(const Drive& drive, std::span<const std::string> parts, ResolvedDir& out, Listing last) {
-    const Disk& disk = drive.disk();
-    disk.refresh_listings();
-    const std::string* known = parts.empty() ? nullptr : disk.walked(parts);
-    if (known) {
-        out.path = *known;
-    } else {
-        out.path = disk.root();
-        // Each path resolved looks at every directory on the way: names alone, which the disk
-        // may keep from one walk to the next, keep that cheap.
-        for (const std::string& part : parts) {
-            out.entries = disk.list_names(out.path);
-            if (!out.entries) return kPathNotFound;
-            const DirEntry* entry = find_entry(*out.entries, part);
-            if (!entry || !entry->is_directory()) return kPathNotFound;
-            out.path = join_path(out.path, entry->host_name);
-        }
+int locate_dir(const DriveTable& drives, std::string_view path, Location& out) {
+    if (int error = locate(drives, path, out)) return error;
+    if (!out.leaf.empty()) {
+        if (!step(out.dir, out.leaf)) return kPathNotFound;
+        out.leaf.clear();
     }
-    if (last == Listing::detailed) {
-        auto entries = disk.list(out.path);
-        if (!entries) return kPathNotFound;
-        out.entries = std::make_shared<const std::vector<DirEntry>>(std::move(*entries));
-    } else {
-        out.entries = disk.list_names(out.path);
-        if (!out.entries) return kPathNotFound;
-    }
-    // Once its listing is kept: the disk keeps a walk no longer than the listings on the way.
-    if (!known && !parts.empty()) disk.remember_walk(parts, out.path);
     return kOk;
 }
 
-int resolve_dir(const DriveTable& drives, std::string_view path, Location& location,
-                ResolvedDir& dir, Listing last) {
-    if (int error = locate(drives, path, location)) return error;
-    return walk(*drives.find(location.drive), location.dir, dir, last);
-}
-
-int resolve_whole_dir(const DriveTable& drives, std::string_view path, Location& location,
-                      ResolvedDir& dir) {
-    if (int error = locate(drives, path, location)) return error;
-    if (!location.leaf.empty()) {
-        if (!step(location.dir, location.leaf)) return kPathNotFound;
-        location.leaf.clear();
-    }
-    return walk(*drives.find(location.drive), location.dir, dir);
+Disk* disk_at(DriveTable& drives, const Location& location, int& error) {
+    Drive* drive = drives.find(location.drive);
+    Disk* disk = drive != nullptr ? drive->disk.get() : nullptr;
+    error = drive == nullptr ? kInvalidDrive : disk == nullptr ? kNotReady : kOk;
+    return disk;
 }
 
 }  // namespace pc::dos

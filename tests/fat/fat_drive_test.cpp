@@ -314,6 +314,35 @@ TEST_F(ImageDrive, SetOfImagesAndDirectoriesSwapsInOrder) {
     EXPECT_EQ(streams_.fclose(open_on_image), 0);
 }
 
+TEST_F(ImageDrive, AnImageIsReadWhenInsertedNotWhenMounted) {
+    const auto image2 = make_image("disk2.img", 360);
+    put(image2, "/DISK.DSK", bytes_of("image two"));
+    ASSERT_FALSE(dos_.mount('A', {image_, image2}).has_value());
+    // Both change on the host after the mount; each disk is read as it is when it goes in.
+    remove(image2, "/DISK.DSK");
+    put(image2, "/DISK.DSK", bytes_of("image two, changed"));
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image two, changed"));
+    remove(image_, "/DISK.DSK");
+    put(image_, "/DISK.DSK", bytes_of("image one, changed"));
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one, changed"));
+}
+
+TEST_F(ImageDrive, AnImageDamagedWhileOutIsNotReadyWhenInserted) {
+    const auto image2 = make_image("disk2.img", 360);
+    ASSERT_FALSE(dos_.mount('A', {image_, image2}).has_value());
+    std::filesystem::resize_file(image2, 100);
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(streams_.fopen("A:\\DISK.DSK", "rb"), nullptr);
+    EXPECT_EQ(streams_.last_error(), kNotReady);
+    FindRecord record{};
+    EXPECT_EQ(dos_.findfirst("A:\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.last_error(), kNotReady);
+    ASSERT_TRUE(dos_.swap_disk('A'));
+    EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one"));
+}
+
 // --- damage ----------------------------------------------------------------------------------
 
 struct BootDamage {

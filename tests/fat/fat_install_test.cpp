@@ -168,6 +168,30 @@ TEST_F(InstallFromImages, DamagedFileOnAnImageStopsWithAReadError) {
     EXPECT_NE(stdout_.find("Install error !!"), std::string::npos) << stdout_;
 }
 
+TEST_F(InstallFromImages, AnEntryClaiming2GiBStopsWithAReadError) {
+    const fs::path image = as_image(disk1_, "disk1.img", 1440);
+    const auto probe = FatImage::open(image);
+    ASSERT_TRUE(std::holds_alternative<FatImage>(probe));
+    const FatGeometry& g = std::get<FatImage>(probe).geometry();
+    auto bytes = read_host_file(image);
+    bool patched = false;
+    for (uint64_t at = g.root_offset; at < g.root_offset + g.root_bytes; at += 32) {
+        const auto entry = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::equal(entry, entry + 11, "README  TXT")) {
+            const uint8_t size[] = {0x00, 0x00, 0x00, 0x80};  // 0x80000000, little-endian
+            std::copy(std::begin(size), std::end(size), entry + 28);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    write_host_file(image, bytes);
+
+    EXPECT_EQ(install({image, as_image(disk2_, "disk2.img", 1440)}, "hd"), 1);
+    EXPECT_NE(stdout_.find("Read data error !"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("Install error !!"), std::string::npos) << stdout_;
+    EXPECT_EQ(stdout_.find("Install OK !!"), std::string::npos) << stdout_;
+}
+
 TEST_F(InstallFromImages, ImageThatIsNoVolumeStopsTheLauncherWithOneLine) {
     const fs::path image = as_image(disk1_, "disk1.img", 1440);
     auto bytes = read_host_file(image);

@@ -1,6 +1,7 @@
 // The tree copy: whole trees byte for byte, merging disks, what is not copied, the walk's order,
 // its limits, short reads and failures, and a target inside the source tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "core/machine.h"
 #include "disk_fixture.h"
+#include "dos/failing_close_disk.h"
+#include "dos/forked.h"
 #include "instt/installer.h"
 
 namespace install_test {
@@ -110,6 +113,43 @@ TEST_F(TreeCopy, MissingTargetDriveFailsAtTheRoot) {
 TEST_F(TreeCopy, SourceDriveThatCannotBeListedFails) {
     EXPECT_EQ(instt::CopyDirector("B:", "C:\\VELK"), 0);
     EXPECT_EQ(stdout_text(), "Can't read <B:> directory!\r\n");
+}
+
+TEST_F(TreeCopy, SubdirectoryThatCannotBeListedFails) {
+    file("src/A.TXT", "a");
+    file("src/LOCKED/B.TXT", "b");
+    // Reachable by user nobody, all but LOCKED.
+    ::chmod(top_.c_str(), 0755);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(top_)) {
+        ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+    }
+    ::chmod(path("src/LOCKED").c_str(), 0);
+    const int result = pc::dos::test::run_forked(true, [this] {
+        if (copy_tree() != 0) return 1;
+        return stdout_text() == "Can't read <A:\\LOCKED> directory!\r\n" ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0) << "1 copied, 2 another line";
+}
+
+TEST_F(TreeCopy, FilesOf2GiBOrMoreFailWithAReadError) {
+    const uint64_t sizes[] = {uint64_t{1} << 31, (uint64_t{1} << 32) + 5};
+    std::string lines;
+    for (const uint64_t size : sizes) {
+        SCOPED_TRACE(size);
+        file("src/HUGE.DAT", "");
+        std::filesystem::resize_file(path("src/HUGE.DAT"), size);  // sparse on the host
+        EXPECT_EQ(copy_tree(), 0);
+        lines += "Read data error !\r\n";
+        EXPECT_EQ(stdout_text(), lines);
+    }
+}
+
+TEST_F(TreeCopy, ATargetFileWhoseCloseFailsIsAWriteError) {
+    file("src/A.TXT", "a");
+    const auto error = m_.dos().mount_disk('C', pc::dos::test::FailingCloseDisk::at(path("dst")));
+    ASSERT_FALSE(error.has_value());
+    EXPECT_EQ(copy_tree(), 0);
+    EXPECT_EQ(stdout_text(), "Write data error !\r\n");
 }
 
 TEST_F(TreeCopy, SubdirectoryThatCannotBeCreatedIsNamed) {

@@ -1,14 +1,15 @@
 // DOS file services by handle (3Ch-42h), with paths and buffers in machine memory.
 #include <gtest/gtest.h>
 
-#include "graphics/machine_fixture.h"
+#include "dos/failing_close_disk.h"
+#include "dos/machine_fixture.h"
 
 namespace pc {
 namespace {
 
 constexpr uint16_t kPathAt = 0x100, kBufferAt = 0x200;
 
-class DosFiles : public test::DosMachine {
+class DosHandles : public test::DosMachine {
   protected:
     Regs create(std::string_view path) {
         const FarPtr p = poke(kPathAt, std::string(path) + '\0');
@@ -62,7 +63,7 @@ class DosFiles : public test::DosMachine {
     std::string buffer(size_t length) { return peek(FarPtr{kBufferAt, m.psp_segment()}, length); }
 };
 
-TEST_F(DosFiles, CreateWritesANewFileAndTruncatesAnOldOne) {
+TEST_F(DosHandles, CreateWritesANewFileAndTruncatesAnOldOne) {
     host_file("OLD.DAT", "old contents");
     for (const char* name : {"NEW.DAT", "old.dat"}) {
         SCOPED_TRACE(name);
@@ -77,7 +78,7 @@ TEST_F(DosFiles, CreateWritesANewFileAndTruncatesAnOldOne) {
     EXPECT_EQ(host_contents("OLD.DAT"), "abc");
 }
 
-TEST_F(DosFiles, ReadWriteModeReadsWritesAndSeeks) {
+TEST_F(DosHandles, ReadWriteModeReadsWritesAndSeeks) {
     host_file("CONFIG.QMB", "0123456789");
     const Regs h = open("C:\\config.qmb", 2);
     ASSERT_FALSE(h.carry);
@@ -106,7 +107,7 @@ TEST_F(DosFiles, ReadWriteModeReadsWritesAndSeeks) {
     EXPECT_EQ(host_contents("CONFIG.QMB"), "0XY34");
 }
 
-TEST_F(DosFiles, LargePositionsComeBackInDxAx) {
+TEST_F(DosHandles, LargePositionsComeBackInDxAx) {
     const Regs h = create("BIG.DAT");
     ASSERT_FALSE(h.carry);
     const Regs r = seek(h.ax, 0, 0x12345);
@@ -115,7 +116,7 @@ TEST_F(DosFiles, LargePositionsComeBackInDxAx) {
     EXPECT_EQ(r.ax, 0x2345);
 }
 
-TEST_F(DosFiles, ErrorsSetCarryAndTheDosNumber) {
+TEST_F(DosHandles, ErrorsSetCarryAndTheDosNumber) {
     host_file("THERE.DAT", "x");
     struct Case {
         const char* name;
@@ -140,7 +141,7 @@ TEST_F(DosFiles, ErrorsSetCarryAndTheDosNumber) {
     }
 }
 
-TEST_F(DosFiles, ReadOnlyAccessRefusesWrites) {
+TEST_F(DosHandles, ReadOnlyAccessRefusesWrites) {
     host_file("R.DAT", "abc");
     const Regs h = open("R.DAT", 0);
     ASSERT_FALSE(h.carry);
@@ -150,7 +151,19 @@ TEST_F(DosFiles, ReadOnlyAccessRefusesWrites) {
     EXPECT_EQ(host_contents("R.DAT"), "abc");
 }
 
-TEST_F(DosFiles, StandardOutputHandleAndPrintString) {
+TEST_F(DosHandles, AHostCloseThatFailsSetsCarryAndTheError) {
+    ASSERT_FALSE(m.dos().mount_disk('C', dos::test::FailingCloseDisk::at(root_)).has_value());
+    const Regs h = create("LOST.DAT");
+    ASSERT_FALSE(h.carry);
+    EXPECT_FALSE(write(h.ax, "data").carry);
+    const Regs c = close(h.ax);
+    EXPECT_TRUE(c.carry);
+    EXPECT_EQ(c.ax, dos::kAccessDenied);
+    // The handle is gone all the same.
+    EXPECT_EQ(close(h.ax).ax, dos::kInvalidHandle);
+}
+
+TEST_F(DosHandles, StandardOutputHandleAndPrintString) {
     EXPECT_EQ(write(1, "to stdout").ax, 9);
     const FarPtr text = poke(0x300, "NO memory $ not this");
     Regs r;
@@ -161,7 +174,7 @@ TEST_F(DosFiles, StandardOutputHandleAndPrintString) {
     EXPECT_EQ(m.stdout_log(), "to stdoutNO memory ");
 }
 
-TEST_F(DosFiles, TerminateEndsTheProgramWithItsCode) {
+TEST_F(DosHandles, TerminateEndsTheProgramWithItsCode) {
     const int code = m.run([](Machine& machine) {
         Regs r;
         r.ax = 0x4C07;

@@ -1,0 +1,172 @@
+#include "dos/host_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+#include "dos/dos.h"
+#include "dos/host_file.h"
+#include "dos/names.h"
+
+namespace pc::dos {
+
+namespace {
+
+// faccessat2: the flags that plain faccessat leaves to the C library's guesswork.
+bool may_write(int at, const char* name, int flags) {
+    return ::syscall(SYS_faccessat2, at, name, W_OK, AT_EACCESS | flags) == 0;
+}
+
+// Whether the file or directory with status `st` may be written: `at` and `name` find it as
+// for faccessat2 (`flags` AT_EMPTY_PATH or AT_SYMLINK_NOFOLLOW). For its owner and for root
+// (who passes every permission check) the owner's write bit and the mount decide; anyone else
+// asks the kernel.
+bool writable(int at, const char* name, int flags, const struct stat& st, bool read_only_mount) {
+    if ((st.st_mode & S_IWUSR) == 0 || read_only_mount) return false;
+    static const uid_t me = ::geteuid();  // a system call each time otherwise
+    if (me == 0 || me == st.st_uid) return true;
+    return may_write(at, name, flags);
+}
+
+struct HostEntry {
+    std::string host_name;
+    uint8_t attrib = 0;
+    uint32_t size = 0;
+};
+
+uint8_t kind_of(mode_t mode) {
+    return S_ISDIR(mode) ? kDirectory : S_ISREG(mode) ? kArchive : 0;
+}
+
+uint32_t size_of(const struct stat& st) {
+    constexpr auto kMax = std::numeric_limits<uint32_t>::max();
+    return st.st_size < 0 ? 0
+                          : static_cast<uint32_t>(
+                                std::min<uintmax_t>(static_cast<uintmax_t>(st.st_size), kMax));
+}
+
+// Short names for the host entries, then all sorted by short name.
+std::vector<DirEntry> name_entries(std::vector<HostEntry> host) {
+    std::sort(host.begin(), host.end(),
+              [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
+    std::vector<std::string> host_names;
+    host_names.reserve(host.size());
+    for (const HostEntry& entry : host) host_names.push_back(entry.host_name);
+    std::vector<std::string> short_names = assign_short_names(host_names);
+
+    std::vector<DirEntry> entries;
+    entries.reserve(host.size());
+    for (size_t i = 0; i < host.size(); ++i) {
+        entries.push_back({std::move(short_names[i]), std::move(host[i].host_name), host[i].attrib,
+                           host[i].size});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+struct CloseDirectory {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+}  // namespace
+
+std::string below(const std::string& dir, std::string_view name) {
+    if (dir == ".") return std::string(name);
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    path = dir;
+    path += '/';
+    path += name;
+    return path;
+}
+
+int read_host_listing(int root, const std::string& relative, Descriptor dir, Detail detail,
+                      HostListing& out) {
+    out = HostListing{};
+    struct stat dir_status {};
+    struct statvfs volume {};
+    if (::fstat(dir.get(), &dir_status) != 0 || ::fstatvfs(dir.get(), &volume) != 0) {
+        return dos_error_from_errno(errno);
+    }
+    const bool read_only_mount = (volume.f_flag & ST_RDONLY) != 0;
+    out.writable = writable(dir.get(), "", AT_EMPTY_PATH, dir_status, read_only_mount);
+
+    const int fd = dir.get();
+    std::unique_ptr<DIR, CloseDirectory> stream(::fdopendir(fd));
+    if (!stream) return dos_error_from_errno(errno);
+    dir.release();  // the stream closes it now
+
+    std::vector<HostEntry> host;
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(stream.get());
+        if (d == nullptr) {
+            if (errno != 0) return dos_error_from_errno(errno);
+            break;
+        }
+        const std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        HostEntry entry;
+        entry.host_name = std::string(name);
+        unsigned char type = d->d_type;
+        struct stat st {};
+        bool have_status = false;
+        if (type == DT_UNKNOWN || (detail == Detail::full && type == DT_REG)) {
+            // A file system that keeps no types in its directories, or a size wanted.
+            if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;  // gone since it was listed
+                return dos_error_from_errno(errno);
+            }
+            have_status = true;
+            type = S_ISLNK(st.st_mode)   ? DT_LNK
+                   : S_ISDIR(st.st_mode) ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            // Followed from the root, never out of it: where it leads now is what counts.
+            out.has_links = true;
+            Descriptor target;
+            const int error = open_beneath(root, below(relative, name), O_PATH, target);
+            if (error == kTooManyOpenFiles || error == kInsufficientMemory) return error;
+            if (error != kOk || ::fstat(target.get(), &st) != 0) continue;
+            entry.attrib = kind_of(st.st_mode);
+            if (entry.attrib == kArchive) {
+                entry.size = size_of(st);
+                if (detail == Detail::full &&
+                    !writable(target.get(), "", AT_EMPTY_PATH, st, read_only_mount)) {
+                    entry.attrib |= kReadOnly;
+                }
+            }
+        } else if (type == DT_DIR) {
+            entry.attrib = kDirectory;
+        } else if (type == DT_REG) {
+            entry.attrib = kArchive;
+            if (have_status) {
+                entry.size = size_of(st);
+                if (detail == Detail::full &&
+                    !writable(fd, d->d_name, AT_SYMLINK_NOFOLLOW, st, read_only_mount)) {
+                    entry.attrib |= kReadOnly;
+                }
+            }
+        }
+        if (entry.attrib == 0) continue;  // devices, pipes, sockets
+        if (detail == Detail::names) entry.size = 0;
+        if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
+        host.push_back(std::move(entry));
+    }
+    if (::closedir(stream.release()) != 0 && errno != EINTR) return dos_error_from_errno(errno);
+    out.entries = name_entries(std::move(host));
+    return kOk;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,34 @@
+// One host directory as DOS sees it: the entries that stay inside the mount, with their short
+// names and attributes, sorted by short name. Every lookup is made below the mount root's
+// descriptor in calls that the kernel confines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dos/descriptor.h"
+#include "dos/disk.h"
+
+namespace pc::dos {
+
+struct HostListing {
+    std::vector<DirEntry> entries;
+    bool writable = false;   // new entries may be made in the directory
+    bool has_links = false;  // what its links lead to may change while the directory does not
+};
+
+// How much a listing holds: names and kinds (enough to find an entry; sizes 0, no read-only
+// bits, one system call for the whole directory but for its links), or everything.
+enum class Detail { names, full };
+
+// Lists `dir`, open for reading (taken over and closed), which is `relative` below the mount
+// root `root` ("." for the root). Entries that are neither files nor directories, and links
+// that lead out of the root or nowhere, are left out. kOk, or the DOS error number of a
+// directory that could not be read whole: it never lists as empty or as part of itself.
+int read_host_listing(int root, const std::string& relative, Descriptor dir, Detail detail,
+                      HostListing& out);
+
+// `name` below `dir` as a path below the root ("." is the root itself).
+std::string below(const std::string& dir, std::string_view name);
+
+}  // namespace pc::dos

@@ -1,0 +1,228 @@
+// Host failures reach the program as DOS errors, never as an empty directory, a missing file or
+// a success; and no lookup leaves the mount, however the host changes under a walk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos_fixture.h"
+#include "failing_close_disk.h"
+#include "forked.h"
+#include "runtime/streams.h"
+
+namespace pc::dos::test {
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::Stream;
+using runtime::Streams;
+
+class DosHostFaults : public HostTree {
+  protected:
+    // Lets user nobody reach the tree.
+    void open_to_everyone() const {
+        ::chmod(top_.c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(top_)) {
+            if (!e.is_symlink()) ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+        }
+    }
+
+    std::optional<std::string> read_dos(Dos& dos, const std::string& dos_path) {
+        Streams streams{dos};
+        Stream* s = streams.fopen(dos_path, "rb");
+        if (s == nullptr) {
+            last_stream_error_ = streams.last_error();
+            return std::nullopt;
+        }
+        std::string contents;
+        for (int c = streams.fgetc(s); c >= 0; c = streams.fgetc(s)) {
+            contents += static_cast<char>(c);
+        }
+        streams.fclose(s);
+        return contents;
+    }
+
+    int last_stream_error_ = 0;  // of the last read_dos that could not open its file
+};
+
+TEST_F(DosHostFaults, ADirectoryThatCannotBeReadIsAnErrorNotAnEmptyOne) {
+    file("c/OPEN/A.TXT", "a");
+    file("c/LOCKED/B.TXT", "b");
+    open_to_everyone();
+    ::chmod(path("c/LOCKED").c_str(), 0);
+    const fs::path root = path("c");
+    const int result = run_forked(true, [&] {
+        Dos dos;
+        if (dos.mount('C', {root})) return 1;
+        FindRecord record{};
+        if (dos.findfirst("C:\\OPEN\\*.*", &record, kDirectory) != 0) return 2;
+        if (dos.findfirst("C:\\LOCKED\\*.*", &record, kDirectory) == 0) return 3;
+        const int error = dos.last_error();
+        return error == kFileNotFound || error == kNoMoreFiles ? 4 : 0;
+    });
+    EXPECT_EQ(result, 0) << "1 mount, 2 a readable directory, 3 listed, 4 listed as empty";
+}
+
+TEST_F(DosHostFaults, RunningOutOfDescriptorsIsError4Everywhere) {
+    file("c/ROOT.TXT", "root");
+    file("c/SUB/A.TXT", "a");
+    dir("c/SUB/DEEP");
+    const fs::path root = path("c");
+    struct Case {
+        const char* what;
+        std::function<int(Dos&)> call;  // the DOS error it gave, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"search of a directory not yet looked at",
+         [](Dos& dos) {
+             FindRecord record{};
+             return dos.findfirst("C:\\SUB\\DEEP\\*.*", &record, kDirectory) == 0
+                        ? 0
+                        : dos.last_error();
+         }},
+        {"search of the root",
+         [](Dos& dos) {
+             FindRecord record{};
+             return dos.findfirst("C:\\*.*", &record, kDirectory) == 0 ? 0 : dos.last_error();
+         }},
+        {"open of a file in the root",
+         [](Dos& dos) {
+             Streams streams{dos};
+             return streams.fopen("C:\\ROOT.TXT", "rb") ? 0 : streams.last_error();
+         }},
+        {"open of a file below",
+         [](Dos& dos) {
+             Streams streams{dos};
+             return streams.fopen("C:\\SUB\\A.TXT", "rb") ? 0 : streams.last_error();
+         }},
+        {"create in the root",
+         [](Dos& dos) {
+             Streams streams{dos};
+             return streams.fopen("C:\\NEW.TXT", "wb") ? 0 : streams.last_error();
+         }},
+        {"handle open",
+         [](Dos& dos) { return dos.open("C:\\SUB\\A.TXT", 0) >= 0 ? 0 : dos.last_error(); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int result = run_forked(false, [&] {
+            Dos dos;
+            if (dos.mount('C', {root})) return 100;
+            // The root looked at first, so that whatever the disk keeps of it is in play.
+            FindRecord record{};
+            if (dos.findfirst("C:\\*.*", &record, kDirectory) != 0) return 101;
+            while (::open("/dev/null", O_RDONLY) >= 0) {
+            }
+            return cases[i].call(dos);
+        });
+        EXPECT_EQ(result, kTooManyOpenFiles) << cases[i].what;
+    }
+}
+
+// A thread swaps links between targets inside the mount and outside it, by relative and by
+// absolute paths, while the program reads through one and creates files through the other.
+TEST_F(DosHostFaults, LinksSwappedDuringAWalkNeverLeadOutOfTheMount) {
+    file("c/inside/real.txt", "inside");
+    dir("c/real_dir");
+    file("outside/canary.txt", "canary");
+    dir("outside/dir");
+    const fs::path c = fs::canonical(path("c"));
+    const fs::path outside = fs::canonical(path("outside"));
+    const std::vector<std::string> file_targets = {"inside/real.txt", (c / "inside/real.txt"),
+                                                   "../outside/canary.txt", outside / "canary.txt"};
+    const std::vector<std::string> dir_targets = {"real_dir", c / "real_dir", "../outside/dir",
+                                                  outside / "dir"};
+    fs::create_symlink(file_targets[0], path("c/LINK.TXT"));
+    fs::create_directory_symlink(dir_targets[0], path("c/DLINK"));
+    Dos dos;
+    mount(dos, 'C', "c");
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        const fs::path spare = path("spare_link");
+        for (size_t i = 0; !stop; ++i) {
+            const bool for_file = i % 2 == 0;
+            const auto& targets = for_file ? file_targets : dir_targets;
+            ::unlink(spare.c_str());
+            if (::symlink(targets[(i / 2) % targets.size()].c_str(), spare.c_str()) != 0) continue;
+            ::rename(spare.c_str(), path(for_file ? "c/LINK.TXT" : "c/DLINK").c_str());
+        }
+    });
+    Streams streams{dos};
+    int canaries = 0;
+    for (int i = 0; i < 3000; ++i) {
+        if (read_dos(dos, "C:\\LINK.TXT") == "canary") ++canaries;
+        const std::string name = "C:\\DLINK\\F" + std::to_string(i % 1000) + ".TXT";
+        if (Stream* s = streams.fopen(name, "wb")) streams.fclose(s);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(canaries, 0);
+    EXPECT_TRUE(fs::is_empty(path("outside/dir")));
+}
+
+TEST_F(DosHostFaults, AbsoluteLinksAreNotFollowed) {
+    file("c/inside/real.txt", "inside");
+    fs::create_symlink(fs::canonical(path("c")) / "inside/real.txt", path("c/ABS.TXT"));
+    fs::create_symlink("inside/real.txt", path("c/REL.TXT"));
+    Dos dos;
+    mount(dos, 'C', "c");
+    EXPECT_EQ(read_dos(dos, "C:\\REL.TXT"), "inside");
+    EXPECT_EQ(read_dos(dos, "C:\\ABS.TXT"), std::nullopt);
+    EXPECT_EQ(last_stream_error_, kFileNotFound);
+    FindRecord record{};
+    EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), -1);
+}
+
+TEST_F(DosHostFaults, AStreamWhoseHostCloseFailsClosesWithEof) {
+    dir("c");
+    Dos dos;
+    ASSERT_FALSE(dos.mount_disk('C', FailingCloseDisk::at(path("c"))).has_value());
+    Streams streams{dos};
+    Stream* s = streams.fopen("C:\\LOST.DAT", "wb");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(streams.fwrite("data", 4, 1, s), 1u);
+    EXPECT_EQ(streams.fclose(s), EOF);
+    EXPECT_EQ(streams.last_error(), kAccessDenied);
+    EXPECT_EQ(streams.fclose(s), EOF);  // closed all the same
+    EXPECT_EQ(streams.last_error(), kInvalidHandle);
+}
+
+TEST_F(DosHostFaults, TwentyThousandLongNamesListWithDistinctAliases) {
+    dir("c/MANY");
+    for (int i = 0; i < 20000; ++i) {
+        std::ofstream(path("c/MANY/long file name " + std::to_string(i) + ".data"));
+    }
+    Dos dos;
+    mount(dos, 'C', "c");
+    std::set<std::string> names;
+    FindRecord record{};
+    for (int r = dos.findfirst("C:\\MANY\\*.*", &record, 0); r == 0; r = dos.findnext(&record)) {
+        names.insert(record.name);
+    }
+    EXPECT_EQ(names.size(), 20000u);
+    // Each stem's numbers run on without a gap, and every alias leads back to its file.
+    EXPECT_TRUE(names.contains("LONGFI~1.DAT"));
+    EXPECT_TRUE(names.contains("LONGF~10.DAT"));
+    EXPECT_TRUE(names.contains("LONG~100.DAT"));
+    EXPECT_TRUE(names.contains("LON~1000.DAT"));
+    EXPECT_TRUE(names.contains("LO~10000.DAT"));
+    EXPECT_TRUE(names.contains("LO~20000.DAT"));
+    EXPECT_FALSE(names.contains("LO~20001.DAT"));
+    for (const char* alias : {"C:\\MANY\\LONGFI~1.DAT", "C:\\MANY\\LO~20000.DAT"}) {
+        EXPECT_TRUE(dos.host_path(alias).has_value()) << alias;
+    }
+}
+
+}  // namespace
+}  // namespace pc::dos::test
