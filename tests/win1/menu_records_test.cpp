@@ -6,7 +6,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -152,4 +152,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

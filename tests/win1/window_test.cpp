@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "bios/conio.h"
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // beyond the screen: the outer rectangle goes beyond it too
         GeometryCase{{70, 20, 81, 26}, {69, 19, 84, 28}, 10 * 16, 7 * 12}));
 
-class Windows : public ScreenTest {};
+class Windows : public TextScreenTest {};
 
 TEST_F(Windows, CreateDrawsNothingAndHoldsNoBuffer) {
     fill_pattern();
@@ -195,7 +195,7 @@ TEST_F(Windows, DeleteClosesAnOpenWindowAndReleasesIt) {
     EXPECT_EQ(snapshot(), before);
 }
 
-class WindowFailures : public ScreenTest, public ::testing::WithParamInterface<Rect> {};
+class WindowFailures : public TextScreenTest, public ::testing::WithParamInterface<Rect> {};
 
 // A window that leaves the screen: its saves and restores fail, each writes its message at the
 // cursor, and the operations go on (an open still fills and marks the window open).
@@ -238,4 +238,4 @@ TEST_F(Windows, RestoreFailureWritesItsMessage) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test

@@ -1,4 +1,4 @@
-#include "terminal/pty_session.h"
+#include "support/pty_session.h"
 
 #include <poll.h>
 #include <pty.h>

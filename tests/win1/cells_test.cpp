@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeCase{7, 1, 1, 2, 0x1F}, AttributeCase{0, 0, 16, 0, 0x00},
                       AttributeCase{-1, 0, 0, 0, 0xFF}, AttributeCase{0, 2, 0, 0, 0x10}));
 
-class Cells : public ScreenTest {};
+class Cells : public TextScreenTest {};
 
 TEST_F(Cells, CpokeWritesOneCellAndOnlyIt) {
     fill_screen('.', 0x07);
@@ -126,4 +126,4 @@ TEST_F(Cells, CursorShapesAndBlinkGoThroughTheBios) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test
