@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,27 +9,13 @@
 #include <string_view>
 
 #include "dos/dos.h"
+#include "support/temp_dir.h"
 
 namespace pc::dos::test {
 
 class HostTree : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "dos_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        top_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        // Give back write permission so that everything can be removed.
-        for (auto& entry : std::filesystem::recursive_directory_iterator(top_, ec)) {
-            if (!entry.is_symlink()) {
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-            }
-        }
-        std::filesystem::remove_all(top_, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
     std::filesystem::path path(std::string_view relative) const { return top_ / relative; }
 
@@ -52,7 +37,8 @@ class HostTree : public ::testing::Test {
         ASSERT_FALSE(dos.mount(drive, {path(relative)}, read_only).has_value());
     }
 
-    std::filesystem::path top_;
+    pc::test::TempDir temp_{"dos_test"};
+    std::filesystem::path top_ = temp_.path();
 };
 
 }  // namespace pc::dos::test
