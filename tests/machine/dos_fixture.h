@@ -15,7 +15,12 @@ namespace pc::dos::test {
 
 class HostTree : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(temp_.made()); }
+    // A fresh tree each time, also for a test that sets up again within itself.
+    void SetUp() override {
+        temp_ = pc::test::TempDir("dos_test");
+        top_ = temp_.path();
+        ASSERT_TRUE(temp_.made());
+    }
 
     std::filesystem::path path(std::string_view relative) const { return top_ / relative; }
 
@@ -38,7 +43,7 @@ class HostTree : public ::testing::Test {
     }
 
     pc::test::TempDir temp_{"dos_test"};
-    std::filesystem::path top_ = temp_.path();
+    std::filesystem::path top_;
 };
 
 }  // namespace pc::dos::test
