@@ -268,9 +268,7 @@ TEST_F(SetupRunTest, WithoutMemoryItSaysSoAndChangesNothing) {
         EXPECT_EQ(run(keys({"Enter"}), {.memory_kb = kb}), 1);
         EXPECT_EQ(pc::host::screen_text(*m_).substr(0, 25), "NO [1] Memory ERROR !!!  ");
         EXPECT_EQ(m_->stdout_log(), "NO [1] Memory ERROR !!! ");
-        EXPECT_EQ(m_->video().mode, 0x03);
-        EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
-        EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+        expect_clean_end();
         EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
     }
     // Just enough memory runs normally.
@@ -283,9 +281,7 @@ TEST_F(SetupRunTest, MissingPictureFileEndsInTextModeWithAMessage) {
     EXPECT_EQ(run(keys({"Enter"})), 1);
     EXPECT_NE(m_->stdout_log().find("SETUP.15"), std::string::npos);
     EXPECT_NE(pc::host::screen_text(*m_).find("SETUP.15 is missing"), std::string::npos);
-    EXPECT_EQ(m_->video().mode, 0x03);
-    EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
-    EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+    expect_clean_end();
     EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
 }
 

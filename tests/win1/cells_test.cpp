@@ -1,6 +1,7 @@
 // Cells and colours: the attribute byte's 16-bit addition, and runs of cells that wrap.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "screen_test.h"
@@ -35,60 +36,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Cells : public TextScreenTest {};
 
-TEST_F(Cells, CpokeWritesOneCellAndOnlyIt) {
-    fill_screen('.', 0x07);
-    _cpoke(0x41, 80, 1, 7, 1, 4, 1);
-    EXPECT_EQ(cell_at(79), (Cell{0x41, 0xCF}));
-    EXPECT_EQ(cell_at(78), (Cell{'.', 0x07}));
-    EXPECT_EQ(cell_at(80), (Cell{'.', 0x07}));
+// One write on a screen of all different cells: the screen afterwards is the one before with
+// `written` characters in `attribute` from cell `first` (0-based) on, or with nothing changed.
+struct PokeCase {
+    const char* name;
+    std::string text;  // _spoke's text; _cpoke writes `character`
+    int character;
+    int x, y;
+    int16_t fore, bright, back, blink;
+    int first;
+    std::string written;
+    uint8_t attribute;
+};
+
+std::ostream& operator<<(std::ostream& os, const PokeCase& c) {
+    return os << c.name;
 }
 
-TEST_F(Cells, CpokeTakesTheLowByteOfTheCharacter) {
-    _cpoke(0x1B1, 1, 1, 0, 0, 7, 1);
-    EXPECT_EQ(cell(1, 1), (Cell{0xB1, 0xF0}));
-}
+class Pokes : public TextScreenTest, public ::testing::WithParamInterface<PokeCase> {};
 
-TEST_F(Cells, CpokePastColumn80GoesOnInTheNextRow) {
-    _cpoke('Z', 81, 3, 7, 0, 0, 0);
-    EXPECT_EQ(cell(1, 4), (Cell{'Z', 0x07}));
-}
-
-TEST_F(Cells, WritesOffTheScreenChangeNothing) {
+TEST_P(Pokes, WriteTheirCellsAndNoOthers) {
+    const auto& c = GetParam();
     fill_pattern();
-    const auto before = snapshot();
-    _cpoke('Z', 1, 26, 7, 0, 0, 0);     // cell 2000
-    _cpoke('Z', 0, 1, 7, 0, 0, 0);      // cell -1
-    _spoke("ABC", 80, 25, 7, 0, 0, 0);  // runs off the end after one cell
-    auto after = snapshot();
-    EXPECT_EQ(cell(80, 25), (Cell{'A', 0x07}));
-    after[3998] = before[3998];
-    after[3999] = before[3999];
-    EXPECT_EQ(after, before);
+    std::string expected = snapshot();
+    for (size_t i = 0; i < c.written.size(); ++i) {
+        const size_t at = (static_cast<size_t>(c.first) + i) * 2;
+        expected[at] = c.written[i];
+        expected[at + 1] = static_cast<char>(c.attribute);
+    }
+    const auto x = static_cast<int16_t>(c.x), y = static_cast<int16_t>(c.y);
+    if (c.text.empty() && c.character != 0) {
+        _cpoke(static_cast<int16_t>(c.character), x, y, c.fore, c.bright, c.back, c.blink);
+    } else {
+        _spoke(c.text.c_str(), x, y, c.fore, c.bright, c.back, c.blink);
+    }
+    EXPECT_EQ(snapshot(), expected);
 }
 
-TEST_F(Cells, SpokeRunsOnIntoTheNextRow) {
-    fill_screen('.', 0x07);
-    _spoke("WXYZ", 79, 10, 3, 1, 1, 0);
-    EXPECT_EQ(cell(79, 10), (Cell{'W', 0x1B}));
-    EXPECT_EQ(cell(80, 10), (Cell{'X', 0x1B}));
-    EXPECT_EQ(cell(1, 11), (Cell{'Y', 0x1B}));
-    EXPECT_EQ(cell(2, 11), (Cell{'Z', 0x1B}));
-    EXPECT_EQ(cell(3, 11), (Cell{'.', 0x07}));
-    EXPECT_EQ(cell(78, 10), (Cell{'.', 0x07}));
-}
-
-TEST_F(Cells, SpokeOfTheEmptyTextWritesNothing) {
-    fill_pattern();
-    const auto before = snapshot();
-    _spoke("", 40, 12, 7, 1, 1, 0);
-    EXPECT_EQ(snapshot(), before);
-}
-
-TEST_F(Cells, SpokeKeepsCharactersFrom80hUp) {
-    _spoke("\xB0\xFF", 1, 1, 7, 0, 0, 0);
-    EXPECT_EQ(cell(1, 1).ch, 0xB0);
-    EXPECT_EQ(cell(2, 1).ch, 0xFF);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pokes,
+    ::testing::Values(
+        PokeCase{"CpokeWritesOneCellAndOnlyIt", "", 0x41, 80, 1, 7, 1, 4, 1, 79, "A", 0xCF},
+        PokeCase{"CpokeTakesTheLowByteOfTheCharacter", "", 0x1B1, 1, 1, 0, 0, 7, 1, 0, "\xB1",
+                 0xF0},
+        PokeCase{"CpokePastColumn80GoesOnInTheNextRow", "", 'Z', 81, 3, 7, 0, 0, 0, 240, "Z", 0x07},
+        PokeCase{"CpokeAtCell2000ChangesNothing", "", 'Z', 1, 26, 7, 0, 0, 0, 0, "", 0},
+        PokeCase{"CpokeAtCellMinus1ChangesNothing", "", 'Z', 0, 1, 7, 0, 0, 0, 0, "", 0},
+        PokeCase{"SpokeRunsOnIntoTheNextRow", "WXYZ", 0, 79, 10, 3, 1, 1, 0, 798, "WXYZ", 0x1B},
+        PokeCase{"SpokeStopsAtTheEndOfTheScreen", "ABC", 0, 80, 25, 7, 0, 0, 0, 1999, "A", 0x07},
+        PokeCase{"SpokeOfTheEmptyTextWritesNothing", "", 0, 40, 12, 7, 1, 1, 0, 0, "", 0},
+        PokeCase{"SpokeKeepsCharactersFrom80hUp", "\xB0\xFF", 0, 1, 1, 7, 0, 0, 0, 0, "\xB0\xFF",
+                 0x07}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Cells, WprintfFieldWidthBlanksAndStopsWhereTheTextEnds) {
     fill_screen('.', 0x07);
