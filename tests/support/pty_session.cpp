@@ -14,9 +14,6 @@
 namespace pc::test {
 
 namespace {
-// Output is awaited for at most this long; a passing run needs a fraction of it.
-constexpr auto kPatience = std::chrono::seconds(30);
-
 void set_environment(const std::string& term) {
     ::setenv("TERM", term.c_str(), 1);
     ::setenv("LANG", "C.UTF-8", 1);
@@ -24,7 +21,8 @@ void set_environment(const std::string& term) {
 }
 }  // namespace
 
-PtySession::PtySession(int rows, int columns) : rows_(rows), columns_(columns) {
+PtySession::PtySession(int rows, int columns, std::chrono::milliseconds patience)
+    : rows_(rows), columns_(columns), patience_(patience) {
     vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
@@ -85,7 +83,7 @@ bool PtySession::read_some(int timeout_ms) {
 }
 
 bool PtySession::read_until(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
     while (!done()) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         if (!read_some(100)) return done();
@@ -93,8 +91,8 @@ bool PtySession::read_until(const std::function<bool()>& done) {
     return true;
 }
 
-int PtySession::wait_exit() {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+int PtySession::wait_exit(rusage* usage) {
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
     while (read_some(100)) {
         if (std::chrono::steady_clock::now() > give_up) {
             ::kill(pid_, SIGKILL);
@@ -102,7 +100,7 @@ int PtySession::wait_exit() {
         }
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::wait4(pid_, &status, 0, usage);
     exited_ = true;
     return status;
 }

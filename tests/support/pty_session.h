@@ -1,10 +1,13 @@
 // A program running in a pseudo-terminal, its output read back through a terminal emulator
-// (libvterm) so that tests can look at the screen as a user would see it.
+// (libvterm) so that tests can look at the screen as a user would see it. The benchmarks run
+// their terminal programs in it too.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +22,9 @@ struct PtyCell {
 
 class PtySession {
   public:
-    PtySession(int rows, int columns);
+    // Output is awaited for at most `patience`; a passing test needs a fraction of the default.
+    PtySession(int rows, int columns,
+               std::chrono::milliseconds patience = std::chrono::seconds(30));
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -32,8 +37,8 @@ class PtySession {
 
     // Reads output until `done` holds; false after a generous time without it.
     bool read_until(const std::function<bool()>& done);
-    // Reads until the program has gone; its wait status.
-    int wait_exit();
+    // Reads until the program has gone; its wait status, and what it used in `usage` if given.
+    int wait_exit(rusage* usage = nullptr);
 
     void type(std::string_view bytes);
     pid_t pid() const { return pid_; }
@@ -52,6 +57,7 @@ class PtySession {
     bool read_some(int timeout_ms);
 
     int rows_, columns_;
+    std::chrono::milliseconds patience_;
     int master_ = -1;
     pid_t pid_ = -1;
     VTerm* vt_ = nullptr;
