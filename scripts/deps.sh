@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config ccache
   libncurses-dev libcli11-dev libsdl2-dev libpng-dev zlib1g-dev
-  liburing-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+  liburing-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
 )
 
