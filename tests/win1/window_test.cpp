@@ -52,9 +52,9 @@ TEST_F(Windows, CreateDrawsNothingAndHoldsNoBuffer) {
     const auto w = _window_create(10, 5, 20, 8, 1, 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(w->is_open, 0);
-    // Nothing saved to bring back: a close of the window never opened leaves the screen alone.
-    _window_close(*w, 1);
-    EXPECT_EQ(snapshot(), before);
+    // Nothing saved to bring back: an open with restore shows the window blank.
+    _window_open(*w, 1);
+    for (int x = 10; x <= 20; ++x) EXPECT_EQ(cell(x, 5), (Cell{' ', 0x10})) << "column " << x;
 }
 
 TEST_F(Windows, OpenFillsBlanksInTheWindowColourOnly) {
