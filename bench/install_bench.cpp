@@ -5,8 +5,6 @@
 // peak memory of the installer's process. Not run by CI; run by hand in a release build:
 //   install_bench [--files N] [--runs N] [--keep DIR]
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,10 +18,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/pty_session.h"
 
 namespace {
 
@@ -76,36 +76,19 @@ void make_disk(const fs::path& root, int number, int files, std::mt19937_64& ran
     }
 }
 
-// Runs argv; with a terminal, `drive` gets the pseudo-terminal's master to talk to.
-Measure run(const std::vector<std::string>& argv,
-            const std::function<void(int master, std::string& output)>& drive = {}) {
+// Runs argv with its output to /dev/null.
+Measure run(const std::vector<std::string>& argv) {
     Measure m;
     const auto start = Clock::now();
-    int master = -1;
-    pid_t pid = -1;
-    if (drive) {
-        winsize size{27, 80, 0, 0};
-        pid = ::forkpty(&master, nullptr, nullptr, &size);
-    } else {
-        pid = ::fork();
-    }
+    const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        if (!drive) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);
-    }
-    if (drive) {
-        std::string output;
-        drive(master, output);
-        m.terminal_bytes = output.size();
     }
     rusage usage{};
     ::wait4(pid, &m.status, 0, &usage);
@@ -115,44 +98,34 @@ Measure run(const std::vector<std::string>& argv,
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-    if (master >= 0) ::close(master);
     return m;
 }
 
-// Reads the terminal until `text` has arrived (false at the end of the output).
-bool read_until(int master, std::string& output, std::string_view text) {
-    const size_t from = output.size();
-    for (;;) {
-        if (output.find(text, from > text.size() ? from - text.size() : 0) != std::string::npos)
-            return true;
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 60000) <= 0) return false;
-        char buffer[65536];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
-    }
-}
-
-void type(int master, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(master, bytes.data(), bytes.size());
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-// The user's part in the terminal: the dialog's defaults and Y, then at the prompt the next
-// disk with Ctrl+F4 and a key; then all output to the end.
-void user_at_terminal(int master, std::string& output) {
+// Runs argv in the pseudo-terminal session of the terminal tests, as the user at the terminal:
+// the dialog's defaults and Y, then at the prompt the next disk with Ctrl+F4 and a key; then
+// all output to the end.
+Measure run_in_terminal(const std::vector<std::string>& argv) {
+    Measure m;
+    const auto start = Clock::now();
+    pc::test::PtySession session(27, 80, std::chrono::minutes(10));
+    session.start(argv, "xterm-256color");
+    const auto arrived = [&](std::string_view text) {
+        return session.read_until([&] { return session.output().find(text) != std::string::npos; });
+    };
     // Keys typed before the front-end has set up the terminal would meet its line discipline.
-    if (!read_until(master, output, "Install Program V1.0")) return;
-    type(master, "\r\r\ry");
-    if (read_until(master, output, "Please insert DISK")) {
-        type(master, "\x1b[1;5S");
-        type(master, "\r");
+    if (arrived("Install Program V1.0")) {
+        session.type("\r\r\ry");
+        if (arrived("Please insert DISK")) {
+            session.type("\x1b[1;5S");
+            session.type("\r");
+        }
     }
-    read_until(master, output, "\x01never\x01");
+    rusage usage{};
+    m.status = session.wait_exit(&usage);
+    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    m.max_rss_kb = usage.ru_maxrss;
+    m.terminal_bytes = session.output().size();
+    return m;
 }
 
 double median(std::vector<double> v) {
@@ -242,9 +215,8 @@ int main(int argc, char** argv) {
         headless_rss = std::max(headless_rss, h.max_rss_kb);
 
         fresh_target();
-        const Measure t = run({INSTALL_PATH, "--display", "terminal", "--mount", mount_a, "--mount",
-                               "C=" + target.string()},
-                              user_at_terminal);
+        const Measure t = run_in_terminal({INSTALL_PATH, "--display", "terminal", "--mount",
+                                           mount_a, "--mount", "C=" + target.string()});
         ok &= WIFEXITED(t.status) && WEXITSTATUS(t.status) == 0 &&
               tree_bytes(target / "VELK") == installed_bytes;
         terminal_s.push_back(t.seconds);

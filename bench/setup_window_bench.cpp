@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/poll.h"
+#include "support/temp_dir.h"
 #include "support/x_display.h"
 
 namespace {
@@ -48,9 +49,9 @@ int main() {
         std::puts("skipped: Xvfb and xwd are needed");
         return 0;
     }
-    const fs::path dir =
-        fs::temp_directory_path() / ("setup_window_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const pc::test::TempDir temp("setup_window_bench");
+    if (!temp.made()) return 1;
+    const fs::path dir = temp.path();
     fs::copy_file(fs::path(SAMPLE_DISK) / "SETUP.15", dir / "SETUP.15",
                   fs::copy_options::overwrite_existing);
     fs::copy_file(fs::path(SAMPLE_DISK) / "CONFIG.QMB", dir / "CONFIG.QMB",
@@ -140,7 +141,5 @@ int main() {
             }
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return result;
 }

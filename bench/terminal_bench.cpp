@@ -4,10 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_session.h"
 #include "terminal/screen_painter.h"
 #include "terminal/terminfo.h"
 
@@ -133,37 +130,19 @@ void BM_UnchangedFrameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrameBytes);
 
-// From fork to the first frame of pcdemo (its title row) on the pseudo-terminal.
+// From start to the first frame of pcdemo (its title row) on the pseudo-terminal the terminal
+// tests use.
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        winsize size{27, 80, 0, 0};
-        int master = -1;
-        const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-        if (pid == 0) {
-            ::setenv("TERM", "xterm-256color", 1);
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::execl(PCDEMO_PATH, PCDEMO_PATH, "--display", "terminal", nullptr);
-            ::_exit(127);
-        }
-        std::string output;
-        const auto give_up = start + std::chrono::seconds(20);
-        while (output.find("Press keys") == std::string::npos &&
-               std::chrono::steady_clock::now() < give_up) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buffer[8192];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            output.append(buffer, static_cast<size_t>(n));
-        }
+        pc::test::PtySession session(27, 80, std::chrono::seconds(20));
+        session.start({PCDEMO_PATH, "--display", "terminal"}, "xterm-256color");
+        session.read_until(
+            [&] { return session.output().find("Press keys") != std::string::npos; });
         const auto elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        state.counters["first_frame_bytes"] = static_cast<double>(output.size());
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        ::close(master);
-    }
+        state.counters["first_frame_bytes"] = static_cast<double>(session.output().size());
+    }  // the session ends pcdemo
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

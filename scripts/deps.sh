@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config ccache
   libncurses-dev libcli11-dev libsdl2-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
   libchafa-dev libsixel-dev libsixel-bin xterm
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,26 +9,17 @@
 #include <string_view>
 
 #include "dos/dos.h"
+#include "support/temp_dir.h"
 
 namespace pc::dos::test {
 
 class HostTree : public ::testing::Test {
   protected:
+    // A fresh tree each time, also for a test that sets up again within itself.
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "dos_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        top_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        // Give back write permission so that everything can be removed.
-        for (auto& entry : std::filesystem::recursive_directory_iterator(top_, ec)) {
-            if (!entry.is_symlink()) {
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-            }
-        }
-        std::filesystem::remove_all(top_, ec);
+        temp_ = pc::test::TempDir("dos_test");
+        top_ = temp_.path();
+        ASSERT_TRUE(temp_.made());
     }
 
     std::filesystem::path path(std::string_view relative) const { return top_ / relative; }
@@ -52,6 +42,7 @@ class HostTree : public ::testing::Test {
         ASSERT_FALSE(dos.mount(drive, {path(relative)}, read_only).has_value());
     }
 
+    pc::test::TempDir temp_{"dos_test"};
     std::filesystem::path top_;
 };
 

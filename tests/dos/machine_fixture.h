@@ -3,30 +3,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "core/machine.h"
 #include "dos/dos.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace pc::test {
 
 class DosMachine : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gfx_dos_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(temp_.made());
         ASSERT_FALSE(m.dos().mount('C', {root_}).has_value());
         m.dos().setdisk(2);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     Regs dos_call(Regs r) {
@@ -51,15 +45,13 @@ class DosMachine : public ::testing::Test {
         return out;
     }
     void host_file(std::string_view name, std::string_view contents) const {
-        std::ofstream(root_ / name, std::ios::binary) << contents;
+        write_file(root_ / name, contents);
     }
-    std::string host_contents(std::string_view name) const {
-        std::ifstream in(root_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string host_contents(std::string_view name) const { return read_file(root_ / name); }
 
     Machine m{MachineConfig{640, true}};  // standard output drawn on the emulated screen
-    std::filesystem::path root_;
+    TempDir temp_{"gfx_dos"};
+    std::filesystem::path root_ = temp_.path();
 };
 
 }  // namespace pc::test

@@ -101,20 +101,35 @@ TEST_F(FatFuzz, MutatedFat16Images) {
 TEST_F(FatFuzz, RandomBytes) {
     std::mt19937 rng(7);
     const auto header = populated_image(160, "-a -s 1 -r 64 -M 0xfe -g 1/8");
+    const auto opened = FatImage::open_bytes(header);
+    ASSERT_TRUE(std::holds_alternative<FatImage>(opened));
+    const size_t metadata = std::get<FatImage>(opened).geometry().data_offset;
+    constexpr int kRounds = 1000;
     fuzz::WalkStats stats;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         std::vector<uint8_t> bytes(rng() % 8192);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
-        // Half keep a sound parameter block, so that random FATs and directories are walked.
-        if (round % 2 == 0 && bytes.size() >= 64) {
+        if (round % 4 == 0 && bytes.size() >= 64) {
+            // A sound parameter block, so that random FATs and directories are walked.
             std::copy(header.begin(), header.begin() + 64, bytes.begin());
             bytes[19] = static_cast<uint8_t>(rng());  // fewer sectors, to fit the buffer
             bytes[20] = static_cast<uint8_t>(rng() % 4);
             bytes[22] = 1;
             bytes[17] = static_cast<uint8_t>(rng() % 64);
+        } else if (round % 4 == 1) {
+            // Sound FATs and root directory over random clusters: the files' chains hold, their
+            // contents and the subdirectories are random, and the image may end anywhere.
+            bytes.resize(metadata + rng() % (header.size() - metadata));
+            std::copy(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(metadata),
+                      bytes.begin());
+            for (size_t i = metadata; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(rng());
         }
         ASSERT_EQ(fuzz::walk_fat_image(bytes, stats), "") << "round " << round;
     }
+    // The inputs reached the reads, and some of them read whole files.
+    EXPECT_GT(stats.images_opened, static_cast<size_t>(kRounds) / 5);
+    EXPECT_GT(stats.reads_tried, static_cast<size_t>(kRounds) / 2);
+    EXPECT_GT(stats.files_read, static_cast<size_t>(kRounds) / 4);
 }
 
 }  // namespace

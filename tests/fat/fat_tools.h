@@ -4,18 +4,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/fat_boot_sector.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace pc::dos::test {
 
@@ -51,14 +50,12 @@ inline std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
 }
 
 inline std::vector<uint8_t> read_host_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = pc::test::read_file(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline void write_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    pc::test::write_file(path, bytes);
 }
 
 // Sets the FAT entry of `cluster` to `value` in every copy of the FAT of `bytes` (a whole image).
@@ -90,13 +87,7 @@ class FatTools : public ::testing::Test {
             if (find_tool(tool).empty()) GTEST_SKIP() << tool << " (mtools) is not installed";
         }
         if (mkfs_.empty()) GTEST_SKIP() << "mkfs.fat (dosfstools) is not installed";
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fat_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        top_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!top_.empty()) std::filesystem::remove_all(top_, ec);
+        ASSERT_TRUE(top_.made());
     }
 
     std::filesystem::path path(std::string_view name) const { return top_ / name; }
@@ -141,7 +132,7 @@ class FatTools : public ::testing::Test {
     }
 
     std::string mkfs_;
-    std::filesystem::path top_;
+    pc::test::TempDir top_{"fat_test"};
 };
 
 }  // namespace pc::dos::test

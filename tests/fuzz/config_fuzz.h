@@ -7,13 +7,9 @@
 // libFuzzer entry and a test that replays a corpus and seeded inputs.
 #pragma once
 
-#include <stdlib.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +21,10 @@
 #include "headless/headless_frontend.h"
 #include "hw/ega.h"
 #include "setup_run.h"
+#include "support/files.h"
+#include "support/planes.h"
+#include "support/setup_picture.h"
+#include "support/temp_dir.h"
 
 namespace config_fuzz {
 
@@ -36,41 +36,6 @@ inline constexpr size_t kMostEvents = 48;
 inline constexpr const char* kKeys[] = {"Up", "Down", "Left", "Right", "Ctrl", "Ins", "Esc", "a"};
 inline constexpr const char* kConfirmKeys[] = {"Space", "Enter"};
 inline constexpr uint8_t kFirstConfirmCode = 248;
-
-// The options screen's labels: the title, the five row names, the choices of rows 0, 1 and 2.
-struct LabelAt {
-    int label, x, y;
-};
-inline constexpr std::array<LabelAt, 14> kLabels = {{
-    {0, 240, 10},
-    {10, 160, 100},
-    {20, 160, 140},
-    {30, 160, 180},
-    {100, 160, 250},
-    {101, 160, 270},
-    {11, 320, 100},
-    {12, 400, 100},
-    {21, 320, 140},
-    {22, 352, 140},
-    {23, 384, 140},
-    {24, 416, 140},
-    {31, 320, 180},
-    {32, 400, 180},
-}};
-
-// A picture whose every label is one tile holding a 4 x 4 block of ink at columns 4-7, rows
-// 5-8: pixel (x + 5, y + 6) of a label drawn at (x, y) shows the label's colour.
-inline Bytes block_picture() {
-    constexpr uint16_t kTile = 102 * 3;
-    Bytes file(kTile + 30, 0);
-    for (const auto& l : kLabels) {
-        file[static_cast<size_t>(3 * l.label)] = 1;
-        file[static_cast<size_t>(3 * l.label + 1)] = kTile & 0xFF;
-        file[static_cast<size_t>(3 * l.label + 2)] = kTile >> 8;
-    }
-    for (size_t row = 5; row <= 8; ++row) file[kTile + 2 * row] = 0x0F;
-    return file;
-}
 
 struct Screen {
     int row = 0;
@@ -166,13 +131,13 @@ class ScreenReader : public pc::host::HeadlessFrontend {
 
   private:
     void look(pc::Machine& m) {
-        std::array<uint8_t, kLabels.size()> colour{};
-        for (size_t i = 0; i < kLabels.size(); ++i) {
-            const size_t at = static_cast<size_t>((kLabels[i].y + 6) * 80 + (kLabels[i].x + 5) / 8);
-            const int bit = 7 - (kLabels[i].x + 5) % 8;
-            for (size_t p = 0; p < 4; ++p)
-                colour[i] =
-                    static_cast<uint8_t>(colour[i] | ((m.ega().plane(p)[at] >> bit) & 1) << p);
+        std::array<uint8_t, pc::test::kSetupLabels.size()> colour{};
+        const std::array<std::span<const uint8_t>, 4> planes = {m.ega().plane(0), m.ega().plane(1),
+                                                                m.ega().plane(2), m.ega().plane(3)};
+        for (size_t i = 0; i < colour.size(); ++i) {
+            const auto& label = pc::test::kSetupLabels[i];
+            colour[i] = pc::test::plane_pixel(planes, label.x + pc::test::kLabelInkDx,
+                                              label.y + pc::test::kLabelInkDy);
         }
         if (colour[0] != 9) {
             if (!screens.empty()) error = "the title lost its colour";
@@ -204,43 +169,13 @@ class ScreenReader : public pc::host::HeadlessFrontend {
     }
 };
 
-// A temporary host folder for drive C, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "config_fuzz_XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-    void write(const char* name, const Bytes& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    std::optional<Bytes> read(const char* name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // Runs the case; the first broken rule, or nothing.
 inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
     Case c = decode(bytes);
-    const TempDir dir;
-    if (dir.path().empty()) return "no temporary folder";
-    dir.write("SETUP.15", block_picture());
-    if (c.config) dir.write("CONFIG.QMB", *c.config);
+    const pc::test::TempDir dir("config_fuzz");
+    if (!dir.made()) return "no temporary folder";
+    pc::test::write_file(dir / "SETUP.15", pc::test::setup_test_picture());
+    if (c.config) pc::test::write_file(dir / "CONFIG.QMB", *c.config);
 
     pc::Machine m;
     if (m.dos().mount('C', {dir.path()}, false)) return "drive C could not be mounted";
@@ -274,7 +209,11 @@ inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
         }
     }
     const Screen& last = screen.screens.back();
-    const std::optional<Bytes> file = dir.read("CONFIG.QMB");
+    std::optional<Bytes> file;
+    if (std::filesystem::exists(dir / "CONFIG.QMB")) {
+        const std::string contents = pc::test::read_file(dir / "CONFIG.QMB");
+        file = Bytes(contents.begin(), contents.end());
+    }
     const std::optional<Bytes> expected = last.row == 4 ? c.config : written_for(last);
     if (file != expected) return "CONFIG.QMB does not hold what " + describe(last) + " showed";
     return std::nullopt;

@@ -14,7 +14,8 @@
 
 #include "console/console.h"
 #include "core/machine.h"
-#include "fuzz/key_feed.h"
+#include "fuzz/byte_reader.h"
+#include "support/key_feed.h"
 #include "win1/win1.h"
 
 namespace entry_fuzz {
@@ -59,7 +60,7 @@ inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
     const Case c = decode(bytes);
     pc::Machine m;
     const console::MachineBinding binding(m);
-    fuzz_support::KeyFeed keys(c.keys);
+    pc::test::KeyFeed keys(c.keys);
     m.attach(&keys);
 
     // Every cell different, so that a stray write shows.

@@ -21,7 +21,8 @@ constexpr size_t kMaxDepth = 32;
 // How far a walk got, so that a test can tell it reached the files.
 struct WalkStats {
     size_t images_opened = 0;
-    size_t files_read = 0;
+    size_t reads_tried = 0;  // files listed and read, whether the read succeeded or not
+    size_t files_read = 0;   // reads that succeeded
 };
 
 inline std::string walk_directory(const FatImage& image, std::vector<std::string>& path,
@@ -41,6 +42,7 @@ inline std::string walk_directory(const FatImage& image, std::vector<std::string
             }
         } else {
             const auto content = image.read_file(entry);
+            ++stats.reads_tried;
             if (content && content->size() != entry.size) return "read_file gives a wrong size";
             if (content) ++stats.files_read;
             std::vector<uint8_t> middle(700);

@@ -16,46 +16,11 @@
 #include "console/console.h"
 #include "core/frontend.h"
 #include "core/machine.h"
+#include "fuzz/byte_reader.h"
+#include "support/key_feed.h"
 #include "win1/win1.h"
 
 namespace menu_fuzz {
-
-// Reads the case's bytes; past their end every read gives 0.
-class ByteReader {
-  public:
-    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    int next(int modulus) {
-        const uint8_t b = pos_ < bytes_.size() ? bytes_[pos_] : 0;
-        ++pos_;
-        return modulus > 0 ? b % modulus : 0;
-    }
-    bool more() const { return pos_ < bytes_.size(); }
-
-  private:
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-};
-
-// Hands one BIOS key word to the machine each time it waits for a key; stops the run when
-// none is left.
-class Keys : public pc::Frontend {
-  public:
-    explicit Keys(std::vector<uint16_t> words) : words_(std::move(words)) {}
-    bool empty() const { return next_ >= words_.size(); }
-    pc::MachineTime now() const override { return now_; }
-    void wait(pc::Machine& m, pc::MachineTime deadline, pc::WaitKind kind) override {
-        if (kind == pc::WaitKind::key) {
-            if (empty()) throw pc::MachineStop{124, "keys used up"};
-            pc::bios::push_key(m, words_[next_++]);
-        }
-        now_ = std::max(now_, deadline);
-    }
-
-  private:
-    std::vector<uint16_t> words_;
-    size_t next_ = 0;
-    pc::MachineTime now_ = 0;
-};
 
 inline constexpr uint16_t kKeyWords[] = {
     0x4700, 0x4800, 0x4900, 0x4B00, 0x4D00, 0x4F00, 0x5000, 0x5100,  // cursor keys
@@ -84,7 +49,7 @@ inline int label_length(const win1::MenuItem& item) {
 }
 
 inline Case decode(std::span<const uint8_t> bytes) {
-    ByteReader r(bytes);
+    fuzz_support::ByteReader r(bytes);
     Case c;
     c.loop = static_cast<Loop>(r.next(static_cast<int>(Loop::count)));
     c.scroll_bar = static_cast<int16_t>(r.next(2));
@@ -249,7 +214,7 @@ inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
     const Case c = decode(bytes);
     pc::Machine machine;
     const console::MachineBinding binding(machine);
-    Keys keys(c.keys);
+    pc::test::KeyFeed keys(c.keys);
     machine.attach(&keys);
     Checker check(c, machine);
 
@@ -274,7 +239,7 @@ inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
     lines.push_back("");
 
     try {
-        while (!keys.empty() && !check.error()) {
+        while (keys.keys_left() > 0 && !check.error()) {
             switch (c.loop) {
                 case Loop::pager:
                     _window_page(*window, lines.data(), 7, 0, 1, 0);

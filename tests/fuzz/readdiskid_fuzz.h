@@ -21,8 +21,11 @@
 #include "console/console.h"
 #include "core/machine.h"
 #include "dos/dos.h"
-#include "fuzz/key_feed.h"
+#include "fuzz/byte_reader.h"
 #include "instt/installer.h"
+#include "support/files.h"
+#include "support/key_feed.h"
+#include "support/temp_dir.h"
 
 namespace readdiskid_fuzz {
 
@@ -97,29 +100,17 @@ struct Result {
 // A temporary directory with the two disks and the hard disk, removed afterwards.
 class Disks {
   public:
-    Disks() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "readdiskid_fuzz_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) top_ = pattern;
-    }
-    ~Disks() {
-        std::error_code ec;
-        if (!top_.empty()) std::filesystem::remove_all(top_, ec);
-    }
-    Disks(const Disks&) = delete;
-    Disks& operator=(const Disks&) = delete;
-
-    bool made() const { return !top_.empty(); }
+    bool made() const { return top_.made(); }
     std::filesystem::path dir(const char* name) const {
         std::filesystem::create_directories(top_ / name);
         return top_ / name;
     }
     void write(const char* disk, const std::string& contents) const {
-        std::ofstream(dir(disk) / "DISK.DSK", std::ios::binary) << contents;
+        pc::test::write_file(dir(disk) / "DISK.DSK", contents);
     }
 
   private:
-    std::filesystem::path top_;
+    pc::test::TempDir top_{"readdiskid_fuzz"};
 };
 
 constexpr uint16_t kEnter = 0x1C0D;
@@ -163,12 +154,11 @@ inline Result run_case(std::span<const uint8_t> bytes) {
 
     // The prompt as each key from the fifth on was asked for.
     std::vector<std::optional<std::string>> prompts;
-    fuzz_support::KeyFeed keys({kEnter, kEnter, kEnter, kY, kEnter},
-                               [&](pc::Machine& mm, size_t key) {
-                                   if (key < kPromptKey) return;
-                                   prompts.push_back(prompt_number(mm));
-                                   if (key == kPromptKey) mm.dos().swap_disk('A');
-                               });
+    pc::test::KeyFeed keys({kEnter, kEnter, kEnter, kY, kEnter}, [&](pc::Machine& mm, size_t key) {
+        if (key < kPromptKey) return;
+        prompts.push_back(prompt_number(mm));
+        if (key == kPromptKey) mm.dos().swap_disk('A');
+    });
     m.attach(&keys);
     std::optional<int> exit_code;
     try {

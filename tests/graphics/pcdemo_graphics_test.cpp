@@ -2,21 +2,24 @@
 // and state read back from the dumps; then once in a real window on a private X server, with
 // keys from X, its picture compared with the headless pictures of the same screens.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
-#include <sstream>
+#include <span>
 #include <string>
 
 #include "../tools/pcdemo/graphics_screen.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/planes.h"
+#include "support/png.h"
 #include "support/poll.h"
+#include "support/temp_dir.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
 #include "window/picture_scaler.h"
@@ -29,35 +32,15 @@ using Layout = demo::GraphicsLayout;
 using namespace std::chrono_literals;
 
 constexpr int kUpCode = 0x48, kGCode = 0x22, kEscCode = 0x01;
-constexpr size_t kPlaneBytes = 28'000;
 constexpr int kTextRowsCompared = 20;  // rows 21-25 hold the key log, which differs by run
 constexpr int kTextCellHeight = 16;
 
-fs::path build_dir() {
-    const char* build = std::getenv("PC_BUILD_DIR");
-    return build ? fs::path(build) : fs::current_path();
-}
-
 std::string pcdemo_path() {
-    return (build_dir() / "bin" / "pcdemo").string();
+    return built_program("pcdemo").string();
 }
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The colour number of pixel (x, y) from a .bin dump of the four planes.
 int plane_pixel(const std::string& planes, int x, int y) {
-    const size_t at = static_cast<size_t>(y * 80 + x / 8);
-    int colour = 0;
-    for (size_t p = 0; p < 4; ++p) {
-        const auto byte = static_cast<uint8_t>(planes[p * kPlaneBytes + at]);
-        colour |= ((byte >> (7 - x % 8)) & 1) << p;
-    }
-    return colour;
+    return dump_pixel(std::span<const char>(planes), x, y);
 }
 
 int cell_colour(const std::string& planes, int code) {
@@ -65,17 +48,9 @@ int cell_colour(const std::string& planes, int code) {
 }
 
 std::optional<Capture> read_png(const fs::path& file) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) return std::nullopt;
-    png.format = PNG_FORMAT_RGB;
-    Capture image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(static_cast<size_t>(image.width * image.height));
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        return std::nullopt;
-    }
+    std::string error;
+    auto image = pc::test::read_png(file, error);
+    if (!image) ADD_FAILURE() << file << ": " << error;
     return image;
 }
 
@@ -84,9 +59,8 @@ class PcdemoGraphics : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!fs::exists(pcdemo_path())) return;
-        std::string tmpl = (fs::temp_directory_path() / "gfx_pcdemo_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        temp_.emplace("gfx_pcdemo");
+        dir_ = temp_->path();
         const std::string script =
             "snap " + (dir_ / "text.png").string() +
             "\n"
@@ -112,29 +86,29 @@ class PcdemoGraphics : public testing::Test {
             (dir_ / "back.txt").string() +
             "\n"
             "press Esc\n";
-        std::ofstream(dir_ / "keys.txt") << script;
+        write_file(dir_ / "keys.txt", script);
         const std::string command = pcdemo_path() + " --keys " + (dir_ / "keys.txt").string() +
                                     " --dump-state " + (dir_ / "state.json").string() + " >" +
                                     (dir_ / "out.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
         exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
+    static void TearDownTestSuite() { temp_.reset(); }
     void SetUp() override {
-        if (!fs::exists(pcdemo_path())) GTEST_SKIP() << "no " << pcdemo_path();
-        ASSERT_EQ(exit_code_, 0) << slurp(dir_ / "out.txt");
+        // The build makes pcdemo; a missing one is a broken build, not a reason to skip.
+        ASSERT_TRUE(fs::exists(pcdemo_path())) << pcdemo_path();
+        ASSERT_TRUE(temp_ && temp_->made());
+        ASSERT_EQ(exit_code_, 0) << read_file(dir_ / "out.txt");
     }
 
+    static inline std::optional<TempDir> temp_;
     static inline fs::path dir_;
     static inline int exit_code_ = -1;
 };
 
 TEST_F(PcdemoGraphics, HeldKeysLightTheirCellsAndTheTimerCounts) {
-    const std::string idle = slurp(dir_ / "idle.bin"), held = slurp(dir_ / "held.bin"),
-                      released = slurp(dir_ / "released.bin");
+    const std::string idle = read_file(dir_ / "idle.bin"), held = read_file(dir_ / "held.bin"),
+                      released = read_file(dir_ / "released.bin");
     ASSERT_EQ(idle.size(), 4 * kPlaneBytes);
     ASSERT_EQ(held.size(), 4 * kPlaneBytes);
     ASSERT_EQ(released.size(), 4 * kPlaneBytes);
@@ -169,7 +143,7 @@ TEST_F(PcdemoGraphics, HeldKeysLightTheirCellsAndTheTimerCounts) {
 }
 
 TEST_F(PcdemoGraphics, TheCornerSaysThatEscGoesBack) {
-    const std::string idle = slurp(dir_ / "idle.bin");
+    const std::string idle = read_file(dir_ / "idle.bin");
     ASSERT_EQ(idle.size(), 4 * kPlaneBytes);
     // The first letter, E, in 4x4 dots: its top row is whole, its middle row has two dots.
     const int x = Layout::kHintX, y = Layout::kHintY;
@@ -180,7 +154,7 @@ TEST_F(PcdemoGraphics, TheCornerSaysThatEscGoesBack) {
 }
 
 TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
-    const std::string state = slurp(dir_ / "state.json");
+    const std::string state = read_file(dir_ / "state.json");
     EXPECT_NE(state.find("\"video_mode\": \"03h\""), std::string::npos) << state;
     // Both vectors are back where they were when the program started.
     for (const char* vector : {"8", "9"}) {
@@ -194,15 +168,20 @@ TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
         EXPECT_EQ(match[1], match[2]);
     }
     // Back on the text screen, which says how to get to the graphics screen.
-    const std::string back = slurp(dir_ / "back.txt");
+    const std::string back = read_file(dir_ / "back.txt");
     EXPECT_NE(back.find("pcdemo: the text screen"), std::string::npos) << back;
     EXPECT_NE(back.find("G: graphics screen"), std::string::npos) << back;
 }
 
-// The share of the window's pixels showing rows [top, bottom) of the expected picture that
-// are what the window's own scaler makes of that picture at the window's size.
+// A part of the screen's picture: columns [left, right), rows [top, bottom).
+struct Area {
+    int left, top, right, bottom;
+};
+
+// The share of the window's pixels showing `area` of the expected picture that are what the
+// window's own scaler makes of that picture at the window's size.
 double shown_share(const Capture& screen, const WindowGeometry& window, const Capture& expected,
-                   int top, int bottom) {
+                   Area area) {
     const host::ViewRect view = host::letterbox_4_3(window.width, window.height);
     host::Image picture{
         static_cast<size_t>(expected.width), static_cast<size_t>(expected.height), {}};
@@ -213,13 +192,17 @@ double shown_share(const Capture& screen, const WindowGeometry& window, const Ca
     if (!scaled) return 0.0;
     host::PictureScaler scaler;
     const host::RowBand band =
-        host::view_rows({static_cast<size_t>(top), static_cast<size_t>(bottom)}, picture.height,
+        host::view_rows({static_cast<size_t>(area.top), static_cast<size_t>(area.bottom)}, picture.height,
                         static_cast<size_t>(view.h));
     scaler.paint(picture, {0, picture.height}, *scaled, view);
     size_t same = 0, total = 0;
+    const host::RowBand columns =
+        host::view_rows({static_cast<size_t>(area.left), static_cast<size_t>(area.right)},
+                        picture.width, static_cast<size_t>(view.w));
     for (size_t vy = band.top; vy < band.bottom; ++vy) {
         const int y = view.y + static_cast<int>(vy);
-        for (int x = view.x; x < view.x + view.w; ++x) {
+        for (int x = view.x + static_cast<int>(columns.top);
+             x < view.x + static_cast<int>(columns.bottom); ++x) {
             uint32_t value = 0;
             std::memcpy(&value,
                         static_cast<const uint8_t*>(scaled->pixels) + y * scaled->pitch + x * 4, 4);
@@ -247,50 +230,54 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
                held = read_png(dir_ / "held.png");
     ASSERT_TRUE(text && idle && held);
 
-    // A freshly started X server may still turn the first client away: a pcdemo that ends
-    // before its window appears is started again.
-    Child program;
+    // SDL unloads the X libraries at quit; what they still hold then has no module left to
+    // name, so no suppression can match it. The leak check of pcdemo's own code is the
+    // headless run's; here it would only turn the exit code into the sanitizer's.
+    Child program =
+        x->spawn({pcdemo_path(), "--display", "window"},
+                 {.environment = {std::string(kNoSound), "LSAN_OPTIONS=detect_leaks=0"}});
+    ASSERT_GT(program.pid(), 0);
     std::optional<WindowGeometry> window;
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        program.end();  // what the last try left running
-        // SDL unloads the X libraries at quit; what they still hold then has no module left to
-        // name, so no suppression can match it. The leak check of pcdemo's own code is the
-        // headless run's; here it would only turn the exit code into the sanitizer's.
-        program = x->spawn({pcdemo_path(), "--display", "window"},
-                           {.environment = {std::string(kNoSound), "LSAN_OPTIONS=detect_leaks=0"}});
-        ASSERT_GT(program.pid(), 0);
-        poll_until(
-            [&] {
-                window = x->find_window("pcdemo");
-                return window || !program.running();
-            },
-            kStepTimeout);
-    }
+    poll_until(
+        [&] {
+            window = x->find_window("pcdemo");
+            return window || !program.running();
+        },
+        kStepTimeout);
     ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared";
     double share = 0.0;
-    // Waits until the window shows `expected` in rows [top, bottom).
-    const auto shows = [&](const Capture& expected, int top, int bottom) {
+    // Waits until the window shows `expected` in `area`.
+    const auto shows = [&](const Capture& expected, Area area) {
         return poll_until(
             [&] {
                 const auto screen = x->capture(error);
-                share = screen ? shown_share(*screen, *window, expected, top, bottom) : 0.0;
+                share = screen ? shown_share(*screen, *window, expected, area) : 0.0;
                 return share >= kSameShare;
             },
             kStepTimeout);
     };
     const int text_rows_bottom = kTextRowsCompared * kTextCellHeight;
-    EXPECT_TRUE(shows(*text, 0, text->height)) << "text screen: " << share << " " << error;
+    const Area whole_text{0, 0, text->width, text->height};
+    const Area grid{0, Layout::kGridTop, idle->width, idle->height};
+    // The Up key's cell is a small part of the grid: it is compared on its own, so that a window
+    // that does not change when Up goes down or up cannot pass.
+    const int up_left = kUpCode % Layout::kGridColumns * Layout::kCellWidth;
+    const int up_top = Layout::kGridTop + kUpCode / Layout::kGridColumns * Layout::kCellHeight;
+    const Area up_cell{up_left, up_top, up_left + Layout::kCellWidth, up_top + Layout::kCellHeight};
+    EXPECT_TRUE(shows(*text, whole_text)) << "text screen: " << share << " " << error;
 
     // Keys typed into the window reach pcdemo as scan codes from X.
     ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
     ASSERT_TRUE(x->run("xdotool key g"));
-    EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "graphics screen: " << share;
+    EXPECT_TRUE(shows(*idle, grid)) << "graphics screen: " << share;
     ASSERT_TRUE(x->run("xdotool keydown Up"));
-    EXPECT_TRUE(shows(*held, Layout::kGridTop, held->height)) << "Up held: " << share;
+    EXPECT_TRUE(shows(*held, up_cell)) << "Up cell held: " << share;
+    EXPECT_TRUE(shows(*held, grid)) << "Up held: " << share;
     ASSERT_TRUE(x->run("xdotool keyup Up"));
-    EXPECT_TRUE(shows(*idle, Layout::kGridTop, idle->height)) << "Up released: " << share;
+    EXPECT_TRUE(shows(*idle, up_cell)) << "Up cell released: " << share;
+    EXPECT_TRUE(shows(*idle, grid)) << "Up released: " << share;
     ASSERT_TRUE(x->run("xdotool key Escape"));
-    EXPECT_TRUE(shows(*text, 0, text_rows_bottom)) << "back to text: " << share;
+    EXPECT_TRUE(shows(*text, {0, 0, text->width, text_rows_bottom})) << "back to text: " << share;
     ASSERT_TRUE(x->run("xdotool key Escape"));
 
     const auto status = program.wait_exit(kStepTimeout);
@@ -324,7 +311,7 @@ TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
             },
             kStepTimeout);
     }
-    ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << slurp(log);
+    ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << read_file(log);
     // The title names the program and the folder that is drive C.
     const std::string folder = fs::current_path().filename().string();
     EXPECT_TRUE(x->run("xdotool search --name '^pcdemo - C: " + folder + "$'")) << folder;
@@ -332,7 +319,7 @@ TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
     ASSERT_TRUE(x->run("xdotool key Escape"));
     const auto status = program.wait_exit(kStepTimeout);
     ASSERT_TRUE(status.has_value()) << "pcdemo did not end after Esc";
-    EXPECT_EQ(slurp(log), "pcdemo ended.\r\n");
+    EXPECT_EQ(read_file(log), "pcdemo ended.\r\n");
 }
 
 }  // namespace

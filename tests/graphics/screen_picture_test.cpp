@@ -1,8 +1,6 @@
 // Pictures of the screen: the console font in code page 437 order, the palette's colours, and
 // the PNG files of both modes read back with libpng.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include "core/machine.h"
 #include "hw/ega.h"
 #include "hw/ega_palette.h"
+#include "support/png.h"
+#include "support/temp_dir.h"
 
 namespace pc::host {
 namespace {
@@ -237,37 +237,25 @@ TEST(TextPicture, CellsBlinkAndCursor) {
 
 class PngDump : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gfx_png_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
     // Decodes a PNG file to RGB with libpng.
-    Image read_png(const std::filesystem::path& file) {
-        png_image png;
-        std::memset(&png, 0, sizeof png);
-        png.version = PNG_IMAGE_VERSION;
+    static Image read_png(const std::filesystem::path& file) {
+        std::string error;
+        const auto picture = test::read_png(file, error);
         Image image;
-        if (!png_image_begin_read_from_file(&png, file.c_str())) {
-            ADD_FAILURE() << png.message;
+        if (!picture) {
+            ADD_FAILURE() << file << ": " << error;
             return image;
         }
-        png.format = PNG_FORMAT_RGB;
-        image.width = png.width;
-        image.height = png.height;
-        image.pixels.resize(image.width * image.height);
-        if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-            ADD_FAILURE() << png.message;
-        }
+        image.width = static_cast<size_t>(picture->width);
+        image.height = static_cast<size_t>(picture->height);
+        for (const auto& p : picture->pixels) image.pixels.push_back({p.r, p.g, p.b});
         return image;
     }
 
-    std::filesystem::path dir_;
+    test::TempDir temp_{"gfx_png"};
+    std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(PngDump, GraphicsModeThroughThePalette) {

@@ -3,47 +3,33 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/dos.h"
-#include "screen_fixture.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 namespace install_test {
 
-// Relative path ("DATA/LEVEL1.DAT", directories end in "/") to contents.
-using Tree = std::map<std::string, std::string>;
+using pc::test::Cell;
+using pc::test::Tree;
 
-class DiskTest : public ScreenTest {
+class DiskTest : public pc::test::TextScreenTest {
   protected:
-    void SetUp() override {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "install_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        top_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        for (auto& e : std::filesystem::recursive_directory_iterator(top_, ec)) {
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        }
-        std::filesystem::remove_all(top_, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(top_.made()); }
 
     std::filesystem::path path(std::string_view relative) const { return top_ / relative; }
     void dir(std::string_view relative) const {
         std::filesystem::create_directories(path(relative));
     }
     void file(std::string_view relative, std::string_view contents) const {
-        std::filesystem::create_directories(path(relative).parent_path());
-        std::ofstream(path(relative), std::ios::binary) << contents;
+        pc::test::write_file(path(relative), contents);
     }
     // Mounts host directories (relative to the test's top) as one drive; several make a set.
     void mount(char drive, std::vector<std::string> relatives, bool read_only = false) {
@@ -60,36 +46,13 @@ class DiskTest : public ScreenTest {
         ASSERT_FALSE(error.has_value()) << error->message;
     }
 
-    static std::string read_host(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // Every file and directory below `root`, by relative path.
-    static Tree read_tree(const std::filesystem::path& root) {
-        Tree tree;
-        if (!std::filesystem::exists(root)) return tree;
-        for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
-            const std::string rel = std::filesystem::relative(e.path(), root).generic_string();
-            if (e.is_directory()) {
-                tree[rel + "/"] = "";
-            } else {
-                tree[rel] = read_host(e.path());
-            }
-        }
-        return tree;
-    }
-    // Only what DOS lists: no dot-files.
-    static Tree without_hidden(Tree tree) {
-        std::erase_if(tree, [](const auto& entry) {
-            const std::string& rel = entry.first;
-            return rel[0] == '.' || rel.find("/.") != std::string::npos;
-        });
-        return tree;
-    }
+    static std::string read_host(const std::filesystem::path& p) { return pc::test::read_file(p); }
+    static Tree read_tree(const std::filesystem::path& root) { return pc::test::read_tree(root); }
+    static Tree without_hidden(Tree tree) { return pc::test::without_hidden(std::move(tree)); }
 
     std::string stdout_text() const { return m_.stdout_log(); }
 
-    std::filesystem::path top_;
+    pc::test::TempDir top_{"install_test"};
 };
 
 }  // namespace install_test

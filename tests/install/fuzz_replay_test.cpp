@@ -1,55 +1,27 @@
-// The fuzz cases of the identity files and of the text entry field, run as tests: over the
-// committed seed corpus of each and over seeded pseudo-random inputs, so every run sees the
+// The fuzz cases of the identity files, run as tests: over the
+// committed seed corpus and over seeded pseudo-random inputs, so every run sees the
 // same inputs. Under the sanitizers this also catches reads and writes past a field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "fuzz/entry_fuzz.h"
 #include "fuzz/readdiskid_fuzz.h"
+#include "support/paths.h"
 
 namespace install_test {
 namespace {
 
-std::vector<std::filesystem::path> corpus(const char* target) {
-    const char* source = std::getenv("PC_SOURCE_DIR");
-    const auto dir =
-        std::filesystem::path(source ? source : ".") / "tests" / "fuzz" / "corpus" / target;
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(dir)) {
-        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<uint8_t> read_bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(FuzzCorpus, ReadDiskIdSeedsKeepEveryRule) {
-    const auto files = corpus("readdiskid");
-    ASSERT_FALSE(files.empty()) << "no seed corpus; is PC_SOURCE_DIR set?";
-    for (const auto& f : files) {
-        const auto result = readdiskid_fuzz::run_case(read_bytes(f));
-        EXPECT_FALSE(result.error.has_value()) << f.filename() << ": " << *result.error;
-    }
-}
-
-TEST(FuzzCorpus, EntrySeedsKeepEveryRule) {
-    const auto files = corpus("entry");
-    ASSERT_FALSE(files.empty()) << "no seed corpus; is PC_SOURCE_DIR set?";
-    for (const auto& f : files) {
-        const auto error = entry_fuzz::run_case(read_bytes(f));
-        EXPECT_FALSE(error.has_value()) << f.filename() << ": " << *error;
+    const auto seeds = pc::test::read_corpus("readdiskid");
+    ASSERT_FALSE(seeds.empty()) << "no seed corpus in " << pc::test::source_dir();
+    for (const auto& seed : seeds) {
+        const auto result = readdiskid_fuzz::run_case(seed.bytes);
+        EXPECT_FALSE(result.error.has_value()) << seed.name << ": " << *result.error;
     }
 }
 
@@ -126,16 +98,6 @@ TEST(FuzzSeeded, ReadDiskIdOnRawBytes) {
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         const auto result = readdiskid_fuzz::run_case(bytes);
         ASSERT_FALSE(result.error.has_value()) << "input " << run << ": " << *result.error;
-    }
-}
-
-TEST(FuzzSeeded, EntryKeepsEveryRule) {
-    std::mt19937 random(1313u);
-    for (int run = 0; run < 1000; ++run) {
-        std::vector<uint8_t> bytes(8 + random() % 120);
-        for (auto& b : bytes) b = static_cast<uint8_t>(random());
-        const auto error = entry_fuzz::run_case(bytes);
-        ASSERT_FALSE(error.has_value()) << "input " << run << ": " << *error;
     }
 }
 

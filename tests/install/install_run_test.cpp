@@ -6,20 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "common/dumps.h"
 #include "core/machine.h"
 #include "disk_fixture.h"
 #include "instt/installer.h"
+#include "support/paths.h"
 
 namespace install_test {
 namespace {
 
-std::filesystem::path sample_disk(const char* name) {
-    const char* build = std::getenv("PC_BUILD_DIR");
-    return std::filesystem::path(build ? build : ".") / "examples" / "disks" / name;
-}
+using pc::test::sample_disk;
 
 class InstallRun : public DiskTest {
   protected:
@@ -141,36 +140,74 @@ TEST_F(InstallRun, ScanCodesOfFunctionKeysActAsLetters) {
     EXPECT_EQ(read_host(path("hd/VELK/F")), "f");
 }
 
-TEST_F(InstallRun, MissingSourceDriveIsAnErrorNotAnEmptyDisk) {
-    mount_sample_set();
-    EXPECT_EQ(run("type \"d\"\npress Enter\npress Enter\npress Enter\ntype \"y\"\n"), 1);
-    EXPECT_EQ(stdout_text(), "Can't read <D:> directory!\r\nInstall error !!\r\n");
+// Runs that end with exit code 1 and a closing line saying why, with the screen's state put
+// back (cursor shape, blinking) and only what was meant installed.
+enum class Disks { sample_set, blank, first_then_blank };
+enum class Installed { nothing, first_disk, unchecked };
+
+struct FailedRunCase {
+    const char* name;
+    Disks disks;
+    std::string script;
+    std::string output;
+    Installed installed;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailedRunCase& c) {
+    return os << c.name;
 }
 
-TEST_F(InstallRun, EscAtTheConfirmationQuits) {
-    mount_sample_set();
-    EXPECT_EQ(run(std::string(kAcceptDefaults) + "press Esc\n"), 1);
-    EXPECT_EQ(stdout_text(), "Quit install !\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path("hd/VELK")));
+class FailedRun : public InstallRun, public ::testing::WithParamInterface<FailedRunCase> {};
+
+TEST_P(FailedRun, EndsWithExitCode1AndAClosingLine) {
+    const auto& c = GetParam();
+    switch (c.disks) {
+        case Disks::sample_set:
+            mount_sample_set();
+            break;
+        case Disks::blank:
+            mount('A', {"blank"});
+            m_.dos().setdisk(0);
+            break;
+        case Disks::first_then_blank:
+            std::filesystem::create_directories(path("blank"));
+            mount_host('A', {sample_disk("DISK1"), path("blank")});
+            m_.dos().setdisk(0);
+            break;
+    }
+    EXPECT_EQ(run(c.script), 1);
+    EXPECT_EQ(stdout_text(), c.output);
     EXPECT_EQ(m_.video().cursor_start, 14);
-}
-
-TEST_F(InstallRun, NoIdentityFileEndsAtOnceWithAllWindowsReleased) {
-    mount('A', {"blank"});
-    m_.dos().setdisk(0);
-    EXPECT_EQ(run(""), 1);
-    EXPECT_EQ(stdout_text(), "Install label error !\r\n");
     EXPECT_TRUE(m_.video().blink);
+    if (c.installed == Installed::nothing) {
+        EXPECT_FALSE(std::filesystem::exists(path("hd/VELK")));
+    } else if (c.installed == Installed::first_disk) {
+        EXPECT_EQ(read_tree(path("hd/VELK")), read_tree(sample_disk("DISK1")));
+    }
 }
 
-TEST_F(InstallRun, NextDiskWithoutIdentityFileEnds) {
-    std::filesystem::create_directories(path("blank"));
-    mount_host('A', {sample_disk("DISK1"), path("blank")});
-    m_.dos().setdisk(0);
-    EXPECT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\nswap A\npress Enter\n"), 1);
-    EXPECT_EQ(stdout_text(), "Install label error !\r\n");
-    EXPECT_EQ(read_tree(path("hd/VELK")), read_tree(sample_disk("DISK1")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRun,
+    ::testing::Values(
+        // A missing source drive is an error, not an empty disk.
+        FailedRunCase{"MissingSourceDrive", Disks::sample_set,
+                      "type \"d\"\npress Enter\npress Enter\npress Enter\ntype \"y\"\n",
+                      "Can't read <D:> directory!\r\nInstall error !!\r\n", Installed::unchecked},
+        FailedRunCase{"EscAtTheConfirmationQuits", Disks::sample_set,
+                      std::string(kAcceptDefaults) + "press Esc\n", "Quit install !\r\n",
+                      Installed::nothing},
+        // No identity file ends at once, with all windows released.
+        FailedRunCase{"NoIdentityFile", Disks::blank, "", "Install label error !\r\n",
+                      Installed::nothing},
+        FailedRunCase{"NextDiskWithoutIdentityFile", Disks::first_then_blank,
+                      std::string(kAcceptDefaults) + "type \"y\"\nswap A\npress Enter\n",
+                      "Install label error !\r\n", Installed::first_disk},
+        // Target drive E is not there.
+        FailedRunCase{"FailedCopy", Disks::sample_set,
+                      "press Enter\ntype \"e\"\npress Enter\npress Enter\ntype \"y\"\n",
+                      "Can't create E:\\VELK directory!\r\nInstall error !!\r\n",
+                      Installed::nothing}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(InstallRun, OtherProductIsAWrongDisk) {
     file("other/DISK.DSK", "Velk sample game\r\n2\r\n");  // differs in case only
@@ -272,13 +309,6 @@ TEST_F(InstallRun, EscInTheEntryKeepsVelk) {
     m_.dos().setdisk(0);
     EXPECT_EQ(run("press Enter\npress Enter\ntype \"xyz\"\npress Esc\ntype \"y\"\n"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(path("hd/VELK")));
-}
-
-TEST_F(InstallRun, FailedCopyEndsWithInstallError) {
-    mount_sample_set();
-    // Target drive E is not there.
-    EXPECT_EQ(run("press Enter\ntype \"e\"\npress Enter\npress Enter\ntype \"y\"\n"), 1);
-    EXPECT_EQ(stdout_text(), "Can't create E:\\VELK directory!\r\nInstall error !!\r\n");
 }
 
 TEST_F(InstallRun, FailedWriteNeverEndsWithInstallOk) {

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/machine.h"
 #include "disk_fixture.h"
@@ -104,23 +107,12 @@ TEST_F(TreeCopy, ProgressLinesRunOnPastTheWindowAndBlankOnlyTo59) {
     EXPECT_EQ(cell(14, 24), (Cell{'.', 0x07}));
 }
 
-TEST_F(TreeCopy, MissingTargetDriveFailsAtTheRoot) {
-    file("src/F", "f");
-    EXPECT_EQ(copy_tree("E:\\VELK"), 0);
-    EXPECT_EQ(stdout_text(), "Can't create E:\\VELK directory!\r\n");
-}
-
-TEST_F(TreeCopy, SourceDriveThatCannotBeListedFails) {
-    EXPECT_EQ(instt::CopyDirector("B:", "C:\\VELK"), 0);
-    EXPECT_EQ(stdout_text(), "Can't read <B:> directory!\r\n");
-}
-
 TEST_F(TreeCopy, SubdirectoryThatCannotBeListedFails) {
     file("src/A.TXT", "a");
     file("src/LOCKED/B.TXT", "b");
     // Reachable by user nobody, all but LOCKED.
-    ::chmod(top_.c_str(), 0755);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(top_)) {
+    ::chmod(top_.path().c_str(), 0755);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(top_.path())) {
         ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
     }
     ::chmod(path("src/LOCKED").c_str(), 0);
@@ -152,19 +144,90 @@ TEST_F(TreeCopy, ATargetFileWhoseCloseFailsIsAWriteError) {
     EXPECT_EQ(stdout_text(), "Write data error !\r\n");
 }
 
-TEST_F(TreeCopy, SubdirectoryThatCannotBeCreatedIsNamed) {
-    file("src/D1/A", "a");
-    file("dst/VELK", "a file where the target root should be");
-    EXPECT_EQ(copy_tree(), 0);
-    EXPECT_EQ(stdout_text(), "Can't create <C:\\VELK\\D1> directory!\r\n");
+// Copies that fail: each returns 0 and writes one line saying why (the unwritable target a
+// second, the abort), and leaves the source as it was.
+struct FailureCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, contents
+    std::vector<std::string> dirs;
+    bool read_only_target;
+    const char* source;
+    std::string target;
+    std::string output;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) {
+    return os << c.name;
 }
 
-TEST_F(TreeCopy, UnwritableTargetFailsOnTheFirstFile) {
-    file("src/F", "f");
-    mount('C', {"dst"}, /*read_only=*/true);
-    EXPECT_EQ(copy_tree(), 0);
-    EXPECT_EQ(stdout_text(), "File open error !\r\nProgram abort !\r\n");
+// `part` `n` times over.
+std::string repeated(const std::string& part, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
 }
+
+class TreeCopyFailure : public TreeCopy, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TreeCopyFailure, EndsWithOneLineAndLeavesTheSource) {
+    const auto& c = GetParam();
+    for (const auto& [relative, contents] : c.files) file(relative, contents);
+    for (const auto& relative : c.dirs) dir(relative);
+    if (c.read_only_target) mount('C', {"dst"}, /*read_only=*/true);
+    const Tree source_before = read_tree(path("src"));
+    EXPECT_EQ(instt::CopyDirector(c.source, c.target.c_str()), 0);
+    EXPECT_EQ(stdout_text(), c.output);
+    EXPECT_EQ(read_tree(path("src")), source_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TreeCopyFailure,
+    ::testing::Values(
+        FailureCase{"MissingTargetDriveFailsAtTheRoot",
+                    {{"src/F", "f"}},
+                    {},
+                    false,
+                    "A:",
+                    "E:\\VELK",
+                    "Can't create E:\\VELK directory!\r\n"},
+        FailureCase{"SourceDriveThatCannotBeListedFails",
+                    {},
+                    {},
+                    false,
+                    "B:",
+                    "C:\\VELK",
+                    "Can't read <B:> directory!\r\n"},
+        FailureCase{"SubdirectoryThatCannotBeCreatedIsNamed",
+                    {{"src/D1/A", "a"}, {"dst/VELK", "a file where the target root should be"}},
+                    {},
+                    false,
+                    "A:",
+                    "C:\\VELK",
+                    "Can't create <C:\\VELK\\D1> directory!\r\n"},
+        FailureCase{"UnwritableTargetFailsOnTheFirstFile",
+                    {{"src/F", "f"}},
+                    {},
+                    true,
+                    "A:",
+                    "C:\\VELK",
+                    "File open error !\r\nProgram abort !\r\n"},
+        // With a target of just a drive the paths leave room for a 30th level: the stack of
+        // the walk (the bottom and 29 levels) is what refuses it.
+        FailureCase{"ThirtyLevelsOverflowTheStack",
+                    {},
+                    {"src" + repeated("/L", 30)},
+                    false,
+                    "A:",
+                    "C:",
+                    "Directories nested too deep: <A:" + repeated("\\L", 30) + ">!\r\n"},
+        FailureCase{"TargetThatIsTheSourceRootIsRefused",
+                    {{"src/F", "keep me"}},
+                    {},
+                    false,
+                    "A:",
+                    "A:\\",
+                    "Can't copy A:\\ into itself!\r\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The limits of the working state: a tree that needs more ends the copy with a line naming
 // the path, and nothing is written past a table, the stack or a path field (the sanitizers
@@ -209,20 +272,6 @@ TEST_F(TreeCopy, TwentyNineLevelsFitAndThirtyDoNot) {
     EXPECT_EQ(stdout_text(), "Path too long: <C:\\V" + dos_rel + "\\L\\L>!\r\n");
 }
 
-// With a target of just a drive the paths leave room for a 30th level: the stack of the walk
-// (the bottom and 29 levels) is what refuses it.
-TEST_F(TreeCopy, ThirtyLevelsOverflowTheStack) {
-    std::string rel;
-    std::string dos_rel;
-    for (int level = 0; level < 30; ++level) {
-        rel += "/L";
-        dos_rel += "\\L";
-    }
-    dir("src" + rel);
-    EXPECT_EQ(instt::CopyDirector("A:", "C:"), 0);
-    EXPECT_EQ(stdout_text(), "Directories nested too deep: <A:" + dos_rel + ">!\r\n");
-}
-
 TEST_F(TreeCopy, TargetInsideTheSourceIsNotCopiedIntoItself) {
     file("src/F", "f");
     file("src/DATA/G", "g");
@@ -233,13 +282,6 @@ TEST_F(TreeCopy, TargetInsideTheSourceIsNotCopiedIntoItself) {
     // A second run over the grown tree still leaves the target alone.
     EXPECT_EQ(copy_tree("a:\\data\\.\\velk"), 1);
     EXPECT_EQ(read_tree(path("src/DATA/VELK")), expected);
-}
-
-TEST_F(TreeCopy, TargetThatIsTheSourceRootIsRefused) {
-    file("src/F", "keep me");
-    EXPECT_EQ(copy_tree("A:\\"), 0);
-    EXPECT_EQ(stdout_text(), "Can't copy A:\\ into itself!\r\n");
-    EXPECT_EQ(read_host(path("src/F")), "keep me");
 }
 
 struct ShortReadCase {

@@ -9,6 +9,8 @@
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
 #include "runtime/conio.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -119,12 +121,10 @@ TEST(Headless, WithoutAScriptTheStopSaysSoAndNamesTheOptionThatGivesOne) {
 }
 
 TEST(Headless, SnapShowsTheScreenAfterTheKeysWereTaken) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("pc_snap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const pc::test::TempDir dir("pc_snap");
+    ASSERT_TRUE(dir.made());
     Machine m;
-    auto fe = frontend_for("type \"ab\"\nsnap shot.txt\ntype \"c\"\n", dir);
+    auto fe = frontend_for("type \"ab\"\nsnap shot.txt\ntype \"c\"\n", dir.path());
     m.attach(&fe);
     run_program(m, [](Machine& mm) {
         for (;;) {
@@ -134,13 +134,9 @@ TEST(Headless, SnapShowsTheScreenAfterTheKeysWereTaken) {
         }
         return 0;
     });
-    std::ifstream in(dir / "shot.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string shot = s.str();
+    const std::string shot = pc::test::read_file(dir / "shot.txt");
     EXPECT_EQ(shot.substr(0, 3), "ab ") << "the snapshot waits for the typed keys, not for 'c'";
     EXPECT_EQ(pc::host::screen_text(m).substr(0, 3), "abc");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Headless, SwapOfADriveWithoutASetStopsWithAClearReason) {

@@ -8,6 +8,7 @@
 #include "dos/dos.h"
 #include "launcher/launcher.h"
 #include "runtime/conio.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,13 +18,9 @@ using pc::host::launch;
 class LauncherTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pc_launch_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        ASSERT_TRUE(temp_.made());
         fs::create_directories(dir_ / "c");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     int run(std::vector<std::string> args, const pc::Program& program) {
         args.insert(args.begin(), "prog");
@@ -43,7 +40,8 @@ class LauncherTest : public ::testing::Test {
         return s.str();
     }
 
-    fs::path dir_;
+    pc::test::TempDir temp_{"pc_launch"};
+    fs::path dir_ = temp_.path();
     std::string stderr_;
 };
 

@@ -11,30 +11,12 @@
 
 #include "fuzz/config_fuzz.h"
 #include "fuzz/render_fuzz.h"
+#include "support/paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-std::vector<fs::path> corpus(const char* target) {
-    const char* source = std::getenv("PC_SOURCE_DIR");
-    if (!source) {
-        ADD_FAILURE() << "PC_SOURCE_DIR names the source folder";
-        return {};
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(source) / "tests/fuzz/corpus" / target))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-Bytes read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Bytes random_bytes(std::mt19937& random, size_t least, size_t most) {
     Bytes bytes(least + random() % (most - least + 1));
@@ -43,11 +25,11 @@ Bytes random_bytes(std::mt19937& random, size_t least, size_t most) {
 }
 
 TEST(RenderFuzz, CorpusKeepsEveryRule) {
-    const auto files = corpus("render");
-    EXPECT_FALSE(files.empty());
-    for (const auto& file : files) {
-        const auto error = render_fuzz::run_case(read(file));
-        EXPECT_FALSE(error.has_value()) << file.filename() << ": " << *error;
+    const auto seeds = pc::test::read_corpus("render");
+    ASSERT_FALSE(seeds.empty()) << "no seed corpus in " << pc::test::source_dir();
+    for (const auto& seed : seeds) {
+        const auto error = render_fuzz::run_case(seed.bytes);
+        EXPECT_FALSE(error.has_value()) << seed.name << ": " << *error;
     }
 }
 
@@ -71,11 +53,11 @@ TEST(RenderFuzz, SeededInputsKeepEveryRule) {
 }
 
 TEST(ConfigFuzz, CorpusKeepsEveryRule) {
-    const auto files = corpus("config");
-    EXPECT_FALSE(files.empty());
-    for (const auto& file : files) {
-        const auto error = config_fuzz::run_case(read(file));
-        EXPECT_FALSE(error.has_value()) << file.filename() << ": " << *error;
+    const auto seeds = pc::test::read_corpus("config");
+    ASSERT_FALSE(seeds.empty()) << "no seed corpus in " << pc::test::source_dir();
+    for (const auto& seed : seeds) {
+        const auto error = config_fuzz::run_case(seed.bytes);
+        EXPECT_FALSE(error.has_value()) << seed.name << ": " << *error;
     }
 }
 

@@ -106,8 +106,9 @@ TEST_F(HandlersTest, TimerHandlerChainsToTheBiosAndCounts) {
     const uint16_t bios_ticks_before = m_.memory().read16(pc::bda::kTickCount);
     m_.delay_ms(1000);
     const uint16_t counted = input_->tick_count.load();
-    EXPECT_GE(counted, 18);
-    EXPECT_LE(counted, 19);
+    // The timer's period is 65536 / 1193182 s, 54.925 ms: on the machine's virtual clock the
+    // first second holds exactly 18 of them.
+    EXPECT_EQ(counted, 18);
     // The BIOS routine kept the time of day and sent the end of interrupt (ticks kept coming).
     EXPECT_EQ(static_cast<uint16_t>(m_.memory().read16(pc::bda::kTickCount) - bios_ticks_before),
               counted);

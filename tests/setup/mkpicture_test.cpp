@@ -1,6 +1,5 @@
 // The picture-file tool as a command: build, list and export, and what it refuses.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "run_command.h"
+#include "support/paths.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,17 +19,8 @@ const fs::path kFont = "/usr/share/consolefonts/lat1u-14.psf.gz";
 class MkpictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("PC_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        tool_ = fs::path(build) / "bin" / "mkpicture";
         ASSERT_TRUE(fs::exists(tool_)) << tool_;
-        std::string tmpl = (fs::temp_directory_path() / "mkpicture_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_TRUE(temp_.made());
     }
 
     test::CommandResult tool(const std::string& arguments) const {
@@ -47,8 +39,9 @@ class MkpictureTest : public ::testing::Test {
         if (!fs::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
     }
 
-    fs::path tool_;
-    fs::path dir_;
+    fs::path tool_ = pc::test::built_program("mkpicture");
+    pc::test::TempDir temp_{"mkpicture_test"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(MkpictureTest, BuildListExportAndBuildAgainFromTheExportedImages) {

@@ -1,12 +1,13 @@
 // setup as a host command: its displays and its exit codes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "run_command.h"
+#include "support/paths.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -15,23 +16,14 @@ namespace fs = std::filesystem;
 class SetupCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("PC_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        setup_ = (fs::path(build) / "bin" / "setup").string();
-        disk_ = fs::path(build) / "examples" / "disks" / "DISK1";
         ASSERT_TRUE(fs::exists(setup_)) << setup_;
-        std::string tmpl = (fs::temp_directory_path() / "setup_command_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_TRUE(temp_.made());
     }
 
-    std::string setup_;
-    fs::path disk_;
-    fs::path dir_;
+    std::string setup_ = pc::test::built_program("setup").string();
+    fs::path disk_ = pc::test::sample_disk("DISK1");
+    pc::test::TempDir temp_{"setup_command"};
+    fs::path dir_ = temp_.path();
 };
 
 // Output here goes to a pipe, not a terminal: with no display either, setup has nowhere to

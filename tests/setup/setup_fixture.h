@@ -2,11 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,9 @@
 #include "core/machine.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
+#include "support/files.h"
+#include "support/planes.h"
+#include "support/temp_dir.h"
 
 namespace setup::test {
 
@@ -41,24 +43,14 @@ struct RunOptions {
 
 class SetupRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "setup_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
     void write_file(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        pc::test::write_file(dir_ / name, bytes);
     }
     Bytes read_file(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = pc::test::read_file(dir_ / name);
+        return {bytes.begin(), bytes.end()};
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
@@ -92,17 +84,12 @@ class SetupRun : public ::testing::Test {
     static pc::Program setup_program_for_tests();
 
     // The snapped planes of a .bin screen dump, as a colour per pixel.
-    uint8_t snapped_pixel(const Bytes& planes, int x, int y) const {
-        const size_t at = static_cast<size_t>(y * 80 + x / 8);
-        uint8_t colour = 0;
-        for (size_t p = 0; p < 4; ++p) {
-            colour =
-                static_cast<uint8_t>(colour | (((planes[p * 28000 + at] >> (7 - x % 8)) & 1) << p));
-        }
-        return colour;
+    static uint8_t snapped_pixel(const Bytes& planes, int x, int y) {
+        return pc::test::dump_pixel(std::span<const uint8_t>(planes), x, y);
     }
 
-    std::filesystem::path dir_;
+    pc::test::TempDir temp_{"setup_test"};
+    std::filesystem::path dir_ = temp_.path();
     std::unique_ptr<pc::Machine> m_;
     std::unique_ptr<WatchingFrontend> frontend_;
 };

@@ -8,7 +8,9 @@
 #include "bios/services.h"
 #include "common/dumps.h"
 #include "config_file.h"
+#include "hw/ega_palette.h"
 #include "setup_fixture.h"
+#include "support/setup_picture.h"
 
 namespace setup::test {
 
@@ -18,21 +20,6 @@ pc::Program SetupRun::setup_program_for_tests() {
 
 namespace {
 
-// Every label of the screen gets the same tile: a 4 x 4 block of ink at tile columns 4-7, rows
-// 5-8, so that pixel (x + 5, y + 6) of each label shows its colour.
-Bytes test_picture() {
-    const std::array<int, 15> labels = {0, 10, 11, 12, 20, 21, 22, 23, 24, 30, 31, 32, 100, 101};
-    constexpr uint16_t kTile = 102 * 3;
-    Bytes file(kTile + 30, 0);
-    for (const int label : labels) {
-        file[static_cast<size_t>(3 * label)] = 1;
-        file[static_cast<size_t>(3 * label + 1)] = kTile & 0xFF;
-        file[static_cast<size_t>(3 * label + 2)] = kTile >> 8;
-    }
-    for (int row = 5; row <= 8; ++row) file[kTile + static_cast<size_t>(2 * row)] = 0x0F;
-    return file;
-}
-
 // Each key pressed while setup polls (after its redraw and tick wait) and held for less than
 // the next tick wait, so that it acts exactly once.
 std::string keys(std::initializer_list<const char*> names) {
@@ -40,16 +27,6 @@ std::string keys(std::initializer_list<const char*> names) {
     for (const char* name : names) script += std::string("wait 300ms\nhold ") + name + " 100ms\n";
     return script;
 }
-
-struct Where {
-    int x, y;
-};
-// Title, the five row names, then the choices of rows 0, 1 and 2: the screen's label positions.
-const std::map<int, Where> kLabelAt = {
-    {0, {240, 10}},    {10, {160, 100}}, {20, {160, 140}}, {30, {160, 180}}, {100, {160, 250}},
-    {101, {160, 270}}, {11, {320, 100}}, {12, {400, 100}}, {21, {320, 140}}, {22, {352, 140}},
-    {23, {384, 140}},  {24, {416, 140}}, {31, {320, 180}}, {32, {400, 180}},
-};
 
 // Waits until setup polls, snaps the screen as it stands, then presses the confirming key.
 std::string confirm_with(const char* key) {
@@ -66,7 +43,7 @@ struct Shown {
 // bright red (5), the chosen choices and the title bright yellow (9), all else light grey (14).
 std::map<int, uint8_t> colours_for(const Shown& shown) {
     std::map<int, uint8_t> colours;
-    for (const auto& [label, at] : kLabelAt) colours[label] = 14;
+    for (const auto& at : pc::test::kSetupLabels) colours[at.label] = 14;
     colours[0] = 9;
     colours[std::array{10, 20, 30, 100, 101}[static_cast<size_t>(shown.row)]] = 5;
     colours[11 + shown.settings.first_switch] = 9;
@@ -87,7 +64,7 @@ class SetupRunTest : public SetupRun {
   protected:
     void SetUp() override {
         SetupRun::SetUp();
-        write_file("SETUP.15", test_picture());
+        write_file("SETUP.15", pc::test::setup_test_picture());
     }
 
     // After a normal end: text mode with its palette, cleared, both vectors as found.
@@ -121,8 +98,10 @@ class SetupRunTest : public SetupRun {
             ADD_FAILURE() << snap << " is not a graphics dump";
             return colours;
         }
-        for (const auto& [label, at] : kLabelAt)
-            colours[label] = snapped_pixel(planes, at.x + 5, at.y + 6);
+        for (const auto& at : pc::test::kSetupLabels) {
+            colours[at.label] =
+                snapped_pixel(planes, at.x + pc::test::kLabelInkDx, at.y + pc::test::kLabelInkDy);
+        }
         return colours;
     }
 };
@@ -267,11 +246,15 @@ TEST_F(SetupRunTest, ScreenShowsTheCurrentRowAndTheChosenChoices) {
     // Outside the labels' cells nothing was drawn.
     const Bytes planes = read_file("right.bin");
     EXPECT_EQ(snapped_pixel(planes, 600, 300), 0);
-    // The screen showed setup's palette while it waited, with both handlers in place.
+    // The screen showed setup's palette while it waited, with both handlers in place: the
+    // colours its rules name are the ones seen, current row bright red, chosen choices bright
+    // yellow, the rest light grey, on black.
     EXPECT_TRUE(frontend_->hooked);
-    EXPECT_EQ(frontend_->graphics_palette,
-              (std::array<uint8_t, 17>{0x00, 0x20, 0x14, 0x2E, 0x37, 0x24, 0x27, 0x20, 0x15, 0x36,
-                                       0x11, 0x1F, 0x30, 0x17, 0x07, 0x3F, 0x00}));
+    const auto& palette = frontend_->graphics_palette;
+    EXPECT_EQ(pc::ega_rgb(palette[5]), (pc::Rgb{0xFF, 0x00, 0x00}));
+    EXPECT_EQ(pc::ega_rgb(palette[9]), (pc::Rgb{0xFF, 0xFF, 0x00}));
+    EXPECT_EQ(pc::ega_rgb(palette[14]), (pc::Rgb{0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(pc::ega_rgb(palette[0]), (pc::Rgb{0x00, 0x00, 0x00}));
     EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 10, 0}));
     expect_clean_end();
     EXPECT_EQ(pc::host::screen_text(*m_).find_first_not_of(" \n"), std::string::npos);
@@ -285,9 +268,7 @@ TEST_F(SetupRunTest, WithoutMemoryItSaysSoAndChangesNothing) {
         EXPECT_EQ(run(keys({"Enter"}), {.memory_kb = kb}), 1);
         EXPECT_EQ(pc::host::screen_text(*m_).substr(0, 25), "NO [1] Memory ERROR !!!  ");
         EXPECT_EQ(m_->stdout_log(), "NO [1] Memory ERROR !!! ");
-        EXPECT_EQ(m_->video().mode, 0x03);
-        EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
-        EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+        expect_clean_end();
         EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
     }
     // Just enough memory runs normally.
@@ -300,9 +281,7 @@ TEST_F(SetupRunTest, MissingPictureFileEndsInTextModeWithAMessage) {
     EXPECT_EQ(run(keys({"Enter"})), 1);
     EXPECT_NE(m_->stdout_log().find("SETUP.15"), std::string::npos);
     EXPECT_NE(pc::host::screen_text(*m_).find("SETUP.15 is missing"), std::string::npos);
-    EXPECT_EQ(m_->video().mode, 0x03);
-    EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
-    EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+    expect_clean_end();
     EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
 }
 

@@ -14,6 +14,7 @@
 
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
+#include "support/paths.h"
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/letterbox.h"
@@ -30,11 +31,11 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
     if (!pc::test::program_on_path("Xvfb") || !pc::test::program_on_path("xwd")) {
         GTEST_SKIP() << "Xvfb and xwd are needed";
     }
-    const char* build = std::getenv("PC_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-    const fs::path setup = fs::path(build) / "bin" / "setup";
-    const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
-    if (!fs::exists(disk / "SETUP.15")) GTEST_SKIP() << "the sample disk set has no SETUP.15";
+    const fs::path setup = pc::test::built_program("setup");
+    const fs::path disk = pc::test::sample_disk("DISK1");
+    // The build makes both; a missing one is a broken build, not a reason to skip.
+    ASSERT_TRUE(fs::exists(setup)) << setup;
+    ASSERT_TRUE(fs::exists(disk / "SETUP.15")) << disk;
 
     // The headless picture of the first screen, and the palette it was shown with.
     fs::copy_file(disk / "SETUP.15", dir_ / "SETUP.15");
@@ -51,21 +52,18 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
     std::string error;
     const auto xvfb = pc::test::XDisplay::start(error);
     ASSERT_TRUE(xvfb.has_value()) << "Xvfb did not start: " << error;
-    // Until the window is mapped and the picture drawn. A freshly started X server may still
-    // turn the first client away; a program that ends before showing anything is started again.
+    // Until the window is mapped and the picture drawn.
     std::optional<pc::test::Capture> shot;
-    pc::test::Child program;
-    for (int attempt = 0; attempt < 3 && !(shot && !shot->all_black()); ++attempt) {
-        program = xvfb->spawn({setup.string(), "--display", "window"},
-                              {.dir = window_dir, .output = dir_ / "setup.log"});
-        pc::test::poll_until(
-            [&] {
-                if (!program.running()) return true;
-                shot = xvfb->capture_window("setup", error);
-                return shot && !shot->all_black();
-            },
-            std::chrono::seconds(15));
-    }
+    pc::test::Child program = xvfb->spawn({setup.string(), "--display", "window"},
+                                          {.dir = window_dir, .output = dir_ / "setup.log"});
+    ASSERT_GT(program.pid(), 0);
+    pc::test::poll_until(
+        [&] {
+            if (!program.running()) return true;
+            shot = xvfb->capture_window("setup", error);
+            return shot && !shot->all_black();
+        },
+        std::chrono::seconds(15));
     if (!(shot && !shot->all_black())) {
         const Bytes log = read_file("setup.log");
         FAIL() << "no picture in the window; setup said: " << std::string(log.begin(), log.end());

@@ -51,6 +51,8 @@ Child::Child(const std::vector<std::string>& argv, const ChildSetup& setup) {
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    // dup2 leaves the copy open across exec, whatever the original's close-on-exec flag.
+    if (setup.pass_fd >= 0) posix_spawn_file_actions_adddup2(&actions, setup.pass_fd, 3);
     if (!setup.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.dir.c_str());
     if (::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
         pid_ = -1;

@@ -18,6 +18,7 @@ struct ChildSetup {
     std::vector<std::string> environment{};  // NAME=VALUE, added to or replacing this process's
     std::filesystem::path dir{};             // its working folder
     std::filesystem::path output{};          // where its standard output and error go
+    int pass_fd = -1;                        // a descriptor of this process it gets as fd 3
 };
 
 class Child {

@@ -1,33 +1,57 @@
 #include "support/x_display.h"
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
+#include <chrono>
 #include <regex>
-
-#include "support/poll.h"
+#include <utility>
 
 namespace pc::test {
 
 namespace {
 
-constexpr int kFirstDisplay = 90, kLastDisplay = 160;
 constexpr auto kServerStartTimeout = std::chrono::seconds(10);
 
-bool socket_answers(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
+// A descriptor closed when dropped.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The display number the server writes to `fd` once it takes connections, or nothing if it
+// has not within the timeout (or has ended).
+std::optional<std::string> read_display_number(int fd) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
+    while (number.empty() || number.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            return std::nullopt;
+        }
+        char buffer[16];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return std::nullopt;  // the server ended without a display
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    number.pop_back();
+    return number;
+}
+
+// Whether an X client completes the connection handshake with the display.
+bool client_connects(const std::string& name) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
 }
 
 std::optional<Capture> decode(const std::optional<std::string>& dump, std::string& error) {
@@ -45,21 +69,35 @@ std::optional<XDisplay> XDisplay::start(std::string& error) {
         error = "Xvfb is not installed";
         return std::nullopt;
     }
-    for (int n = kFirstDisplay; n <= kLastDisplay; ++n) {
-        const std::string number = std::to_string(n);
-        if (std::filesystem::exists("/tmp/.X" + number + "-lock")) continue;
-        Child server({"Xvfb", ":" + number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                     {.output = "/dev/null"});
-        if (server.pid() <= 0) break;
-        const bool up = poll_until(
-            [&] { return !server.running() || socket_answers("/tmp/.X11-unix/X" + number); },
-            kServerStartTimeout);
-        if (!server.running()) continue;  // lost the display number to someone else
-        if (up) return XDisplay(std::move(server), ":" + number);
-        break;
+    // The server picks a free display number itself and writes it down only once it takes
+    // connections; without a reset after its last client, the check below cannot leave it
+    // restarting just as the program under test connects.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        error = "no pipe for Xvfb";
+        return std::nullopt;
     }
-    error = "could not start Xvfb on a free display";
-    return std::nullopt;
+    Fd read_end{ends[0]};
+    Fd write_end{ends[1]};
+    Child server(
+        {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        {.output = "/dev/null", .pass_fd = write_end.fd});
+    ::close(std::exchange(write_end.fd, -1));  // end of file on the pipe if the server ends
+    if (server.pid() <= 0) {
+        error = "could not start Xvfb";
+        return std::nullopt;
+    }
+    const auto number = read_display_number(read_end.fd);
+    if (!number) {
+        error = "Xvfb gave no display";
+        return std::nullopt;
+    }
+    const std::string name = ":" + *number;
+    if (!client_connects(name)) {
+        error = "Xvfb on " + name + " turned a client away";
+        return std::nullopt;
+    }
+    return XDisplay(std::move(server), name);
 }
 
 std::optional<std::string> XDisplay::run(const std::string& command) const {

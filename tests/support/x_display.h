@@ -24,8 +24,9 @@ struct WindowGeometry {
 
 class XDisplay {
   public:
-    // Starts Xvfb (1024x768, 24 bits) on the first free display number from 90 and waits until
-    // it takes connections. Nothing, with the reason in `error`, if that is not possible.
+    // Starts Xvfb (1024x768, 24 bits) on a display number it finds free and waits until an X
+    // client completes a connection to it. Nothing, with the reason in `error`, if that is not
+    // possible.
     static std::optional<XDisplay> start(std::string& error);
 
     const std::string& name() const { return name_; }  // ":N"

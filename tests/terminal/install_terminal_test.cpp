@@ -3,18 +3,18 @@
 // headless run's screen dumps of the same moments, the next disk goes in with the host chord,
 // and the run ends with "Install OK !!", exit code 0 and the same installed tree.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "terminal/pty_session.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace pc::test {
 namespace {
@@ -23,41 +23,13 @@ constexpr int kRows = 27;  // the PC's 25 rows and the status line
 constexpr int kColumns = 80;
 constexpr std::string_view kCtrlF4 = "\x1b[1;5S";  // as xterm sends it
 
-std::filesystem::path build_dir() {
-    const char* build = std::getenv("PC_BUILD_DIR");
-    return build ? build : ".";
-}
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Relative path to contents ("" for a directory).
-std::map<std::string, std::string> read_tree(const std::filesystem::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-        const auto rel = std::filesystem::relative(e.path(), root).generic_string();
-        tree[rel] = e.is_directory() ? std::string() : read_file(e.path());
-    }
-    return tree;
-}
-
 class InstallInTerminal : public testing::Test {
   protected:
     void SetUp() override {
-        program_ = build_dir() / "bin" / "install";
-        disks_ = build_dir() / "examples" / "disks";
-        if (!std::filesystem::exists(program_)) GTEST_SKIP() << "no " << program_;
+        // The build makes both; a missing one is a broken build, not a reason to skip.
+        ASSERT_TRUE(std::filesystem::exists(program_)) << program_;
         ASSERT_TRUE(std::filesystem::exists(disks_ / "DISK2" / "DISK.DSK"));
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "install_terminal_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        top_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!top_.empty()) std::filesystem::remove_all(top_, ec);
+        ASSERT_TRUE(top_.made());
     }
 
     std::vector<std::string> command(const std::string& hard_disk) const {
@@ -74,18 +46,18 @@ class InstallInTerminal : public testing::Test {
         return text;
     }
 
-    std::filesystem::path program_, disks_, top_;
+    std::filesystem::path program_ = built_program("install");
+    std::filesystem::path disks_ = sample_disk("DISK1").parent_path();
+    TempDir top_{"install_terminal"};
 };
 
 TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
     // The headless run, with screen dumps at the confirmation window and at the insert prompt.
     const auto confirm = top_ / "confirm.txt";
     const auto prompt = top_ / "prompt.txt";
-    std::ofstream(top_ / "keys.txt") << "press Enter\npress Enter\npress Enter\n"
-                                     << "snap " << confirm.string() << "\n"
-                                     << "type \"y\"\n"
-                                     << "snap " << prompt.string() << "\n"
-                                     << "swap A\npress Enter\n";
+    write_file(top_ / "keys.txt", "press Enter\npress Enter\npress Enter\nsnap " +
+                                      confirm.string() + "\ntype \"y\"\nsnap " + prompt.string() +
+                                      "\nswap A\npress Enter\n");
     {
         PtySession headless(kRows, kColumns);
         auto argv = command("hd_headless");

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,39 +75,51 @@ const std::vector<EscapeCase> kCommonCases = {
     {"\x1b[12", {}, 4},
 };
 
-TEST(EscapeDecoder, XtermForms) {
-    check_cases(TermFamily::xterm, kCommonCases);
-}
-TEST(EscapeDecoder, ScreenAndTmuxPassXtermForms) {
-    check_cases(TermFamily::screen, kCommonCases);
+// Each family reads the common forms and its own; a form of one family is no key in another.
+struct FamilyCase {
+    const char* name;
+    TermFamily family;
+    std::vector<EscapeCase> own;
+};
+
+std::ostream& operator<<(std::ostream& os, const FamilyCase& c) {
+    return os << c.name;
 }
 
-TEST(EscapeDecoder, LinuxConsole) {
-    check_cases(TermFamily::linux_console, kCommonCases);
-    check_cases(TermFamily::linux_console, {
-                                               {"\x1b[[A", {0x3B, 0xBB}, 4},
-                                               {"\x1b[[E", {0x3F, 0xBF}, 4},
-                                               {"\x1b[25~", {kShift, 0x3D, 0xBD, kShift | 0x80}, 5},
-                                               {"\x1b[34~", {kShift, 0x44, 0xC4, kShift | 0x80}, 5},
-                                           });
+const FamilyCase kFamilies[] = {
     // Elsewhere `ESC [ [` is not a key: the sequence ends at the second '['.
-    check_cases(TermFamily::xterm, {{"\x1b[[A", {}, 3}, {"\x1b[25~", {}, 5}});
+    {"Xterm", TermFamily::xterm, {{"\x1b[[A", {}, 3}, {"\x1b[25~", {}, 5}}},
+    {"ScreenAndTmuxPassXtermForms", TermFamily::screen, {}},
+    {"LinuxConsole",
+     TermFamily::linux_console,
+     {
+         {"\x1b[[A", {0x3B, 0xBB}, 4},
+         {"\x1b[[E", {0x3F, 0xBF}, 4},
+         {"\x1b[25~", {kShift, 0x3D, 0xBD, kShift | 0x80}, 5},
+         {"\x1b[34~", {kShift, 0x44, 0xC4, kShift | 0x80}, 5},
+     }},
+    {"Rxvt",
+     TermFamily::rxvt,
+     {
+         {"\x1b[7~", {kE0, 0x47, kE0, 0xC7}, 4},
+         {"\x1b[8~", {kE0, 0x4F, kE0, 0xCF}, 4},
+         {"\x1b[11^", {kCtrl, 0x3B, 0xBB, kCtrl | 0x80}, 5},
+         {"\x1b[23$", {kShift, 0x57, 0xD7, kShift | 0x80}, 5},
+         {"\x1b[3@", {kCtrl, kShift, kE0, 0x53, kE0, 0xD3, kShift | 0x80, kCtrl | 0x80}, 4},
+         {"\x1b[a", {kShift, kE0, 0x48, kE0, 0xC8, kShift | 0x80}, 3},
+         {"\x1bOd", {kCtrl, kE0, 0x4B, kE0, 0xCB, kCtrl | 0x80}, 3},
+     }},
+};
+
+class EscapeFamilies : public testing::TestWithParam<FamilyCase> {};
+
+TEST_P(EscapeFamilies, CommonAndOwnForms) {
+    check_cases(GetParam().family, kCommonCases);
+    check_cases(GetParam().family, GetParam().own);
 }
 
-TEST(EscapeDecoder, Rxvt) {
-    check_cases(TermFamily::rxvt, kCommonCases);
-    check_cases(
-        TermFamily::rxvt,
-        {
-            {"\x1b[7~", {kE0, 0x47, kE0, 0xC7}, 4},
-            {"\x1b[8~", {kE0, 0x4F, kE0, 0xCF}, 4},
-            {"\x1b[11^", {kCtrl, 0x3B, 0xBB, kCtrl | 0x80}, 5},
-            {"\x1b[23$", {kShift, 0x57, 0xD7, kShift | 0x80}, 5},
-            {"\x1b[3@", {kCtrl, kShift, kE0, 0x53, kE0, 0xD3, kShift | 0x80, kCtrl | 0x80}, 4},
-            {"\x1b[a", {kShift, kE0, 0x48, kE0, 0xC8, kShift | 0x80}, 3},
-            {"\x1bOd", {kCtrl, kE0, 0x4B, kE0, 0xCB, kCtrl | 0x80}, 3},
-        });
-}
+INSTANTIATE_TEST_SUITE_P(EscapeDecoder, EscapeFamilies, testing::ValuesIn(kFamilies),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EscapeDecoder, FamilyFromTerm) {
     EXPECT_EQ(term_family("xterm-256color"), TermFamily::xterm);

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "terminal/picture_files.h"
-#include "terminal/pty_session.h"
+#include "support/pty_session.h"
 
 namespace pc::test {
 namespace {

@@ -13,7 +13,8 @@
 #include "core/machine.h"
 #include "launcher/frontends.h"
 #include "runtime/conio.h"
-#include "terminal/pty_session.h"
+#include "support/paths.h"
+#include "support/pty_session.h"
 
 namespace pc::test {
 namespace {
@@ -23,8 +24,7 @@ constexpr int kColumns = 80;
 constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 
 std::string pcdemo_path() {
-    const char* build = std::getenv("PC_BUILD_DIR");
-    return (std::filesystem::path(build ? build : ".") / "bin" / "pcdemo").string();
+    return built_program("pcdemo").string();
 }
 
 bool indexed(const VTermColor& c, int index) {
@@ -34,7 +34,8 @@ bool indexed(const VTermColor& c, int index) {
 class PcdemoInTerminal : public testing::Test {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(pcdemo_path())) GTEST_SKIP() << "no " << pcdemo_path();
+        // The build makes pcdemo; a missing one is a broken build, not a reason to skip.
+        ASSERT_TRUE(std::filesystem::exists(pcdemo_path())) << pcdemo_path();
         session.start({pcdemo_path(), "--display", "terminal"}, "xterm-256color");
         // The first frame is complete when the status line (painted after the cells) and the
         // hidden cursor (set last) have arrived.

@@ -17,6 +17,8 @@
 #include "common/key_script.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "wingallery/gallery_parts.h"
 
 namespace {
@@ -30,8 +32,8 @@ struct GalleryRun {
 // The screen rows are those of a snapshot taken when the gallery waits after the last key:
 // a run stopped there unwinds through the demos, which take their windows away.
 GalleryRun run_gallery(const std::string& script) {
-    const std::string snapshot = ::testing::TempDir() + "wingallery_snap.txt";
-    std::filesystem::remove(snapshot);
+    const pc::test::TempDir dir("wingallery");
+    const std::string snapshot = (dir / "snap.txt").string();
     auto parsed = pc::host::parse_key_script(script + "\nsnap " + snapshot);
     EXPECT_TRUE(std::holds_alternative<pc::host::KeyScript>(parsed)) << script;
     pc::host::HeadlessFrontend frontend(std::get<pc::host::KeyScript>(std::move(parsed)));
@@ -43,8 +45,7 @@ GalleryRun run_gallery(const std::string& script) {
     } catch (const pc::MachineStop& stop) {
         run.exit_code = stop.code;
     }
-    std::ifstream in(snapshot);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = pc::test::read_file(snapshot);
     if (text.empty()) text = pc::host::screen_text(m);  // the gallery ended before the snapshot
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find('\n', at);

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -18,7 +18,7 @@ struct StyleCase {
     uint8_t tl, t, tr, s, bl, b, br;
 };
 
-class FrameStyles : public ScreenTest, public ::testing::WithParamInterface<StyleCase> {};
+class FrameStyles : public TextScreenTest, public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(FrameStyles, BorderCharactersInTheBorderColour) {
     const auto& c = GetParam();
@@ -59,7 +59,7 @@ struct TitleCase {
     const char* top_row;  // the whole top border as drawn, style 1 (C4h shown as '-')
 };
 
-class FrameTitles : public ScreenTest, public ::testing::WithParamInterface<TitleCase> {};
+class FrameTitles : public TextScreenTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(FrameTitles, CentredWhenItFitsElseLeftOut) {
     const auto& c = GetParam();
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{10, 17, " T ", "<- T -->"},  // its own blanks kept
                       TitleCase{10, 17, "", "<------>"}, TitleCase{10, 11, "", "<>"}));
 
-class FrameShapes : public ScreenTest {};
+class FrameShapes : public TextScreenTest {};
 
 TEST_F(FrameShapes, OneRowHighFrameShowsTheBottomCharacters) {
     const auto f = _frame_create(10, 5, 13, 5, 2, "", 7, 1, 1, 0, 7, 1, 1, 0);
@@ -108,4 +108,4 @@ TEST_F(FrameShapes, TitleIsNotCopied) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test

@@ -1,4 +1,4 @@
-#include "terminal/pty_session.h"
+#include "support/pty_session.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -15,9 +15,6 @@
 namespace pc::test {
 
 namespace {
-// Output is awaited for at most this long; a passing run needs a fraction of it.
-constexpr auto kPatience = std::chrono::seconds(30);
-
 void set_environment(const std::string& term, const std::string& locale) {
     ::setenv("TERM", term.c_str(), 1);
     ::setenv("LANG", locale.c_str(), 1);
@@ -25,8 +22,16 @@ void set_environment(const std::string& term, const std::string& locale) {
 }
 }  // namespace
 
-PtySession::PtySession(int rows, int columns, int width_px, int height_px)
-    : rows_(rows), columns_(columns), width_px_(width_px), height_px_(height_px) {
+PtySession::PtySession(int rows, int columns, std::chrono::milliseconds patience)
+    : PtySession(rows, columns, 0, 0, patience) {}
+
+PtySession::PtySession(int rows, int columns, int width_px, int height_px,
+                       std::chrono::milliseconds patience)
+    : rows_(rows),
+      columns_(columns),
+      width_px_(width_px),
+      height_px_(height_px),
+      patience_(patience) {
     vt_ = vterm_new(rows, columns);
     vterm_output_set_callback(vt_, &PtySession::on_output, this);
     vterm_set_utf8(vt_, 1);
@@ -125,7 +130,7 @@ bool PtySession::read_some(int timeout_ms, bool* got) {
 }
 
 bool PtySession::read_until(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
     while (!done()) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         if (!read_some(100)) return done();
@@ -134,7 +139,7 @@ bool PtySession::read_until(const std::function<bool()>& done) {
 }
 
 bool PtySession::read_until_quiet(int quiet_ms) {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
     for (;;) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         bool got = false;
@@ -143,8 +148,8 @@ bool PtySession::read_until_quiet(int quiet_ms) {
     }
 }
 
-int PtySession::wait_exit() {
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+int PtySession::wait_exit(rusage* usage) {
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
     while (read_some(100)) {
         if (std::chrono::steady_clock::now() > give_up) {
             ::kill(pid_, SIGKILL);
@@ -152,7 +157,7 @@ int PtySession::wait_exit() {
         }
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::wait4(pid_, &status, 0, usage);
     exited_ = true;
     return status;
 }

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& os, const EntryCase& c) {
 
 // The installer's field: window columns 8-73, rows 13-18, offsets 1 and 5: 65 cells from
 // column 9 of row 18.
-class EntryField : public ScreenTest, public ::testing::WithParamInterface<EntryCase> {
+class EntryField : public TextScreenTest, public ::testing::WithParamInterface<EntryCase> {
   protected:
     void SetUp() override {
         window_ = _window_create(8, 13, 73, 18, 1, 0);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   11},
         EntryCase{"EmptyPreset", "", "type \"NEW\"\npress Enter", 0, "NEW", "NEW", 12}));
 
-class EntryEdges : public ScreenTest {};
+class EntryEdges : public TextScreenTest {};
 
 TEST_F(EntryEdges, InsertFlagSetsTheTallCursorAndBack) {
     auto w = _window_create(8, 13, 73, 18, 1, 0);
@@ -154,4 +154,4 @@ TEST_F(EntryEdges, PresetLongerThanTheFieldIsCut) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace gallery_test {
+namespace win1_test {
 
 // The entries and their null-ended pointer table, as an application keeps them.
 struct MenuTable {
@@ -37,7 +37,7 @@ inline constexpr win1::CellColor kText{7, 0, 1, 0};  // 17h
 inline constexpr win1::CellColor kHot{4, 1, 1, 0};   // 1Ch
 inline constexpr win1::CellColor kBar{0, 0, 7, 0};   // 70h
 
-class MenuTest : public LibraryTest {
+class MenuTest : public TextScreenTest {
   protected:
     std::unique_ptr<win1::Menu> make_menu(const MenuTable& table) {
         return win1::_menu_create(table.pointers.data(), kHot.fore, kHot.bright, kHot.back,
@@ -78,4 +78,4 @@ class MenuTest : public LibraryTest {
     }
 };
 
-}  // namespace gallery_test
+}  // namespace win1_test

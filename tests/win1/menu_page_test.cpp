@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -102,4 +102,4 @@ TEST_F(MenuTest, PageEnterReturnsSelectedAndLeftEntriesLoseTheirMarking) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

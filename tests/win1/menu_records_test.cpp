@@ -6,39 +6,48 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
 
+// Seven entries of width 5 ("Ab.b."-like labels with the hot key twice) in three rows.
+MenuTable twice_marked();
+
 TEST_F(MenuTest, CreateCountsEntriesAndTakesHotColourFirst) {
-    const auto table = MenuTable::numbered(7, 4);
-    const auto m = _menu_create(table.pointers.data(), 1, 2, 3, 4, 5, 6, 7, 0);
+    const auto table = twice_marked();
+    // Hot keys red on green (2Ch), the rest white on blue (17h).
+    const auto m = _menu_create(table.pointers.data(), 4, 1, 2, 0, 7, 0, 1, 0);
     EXPECT_EQ(m->item_count, 7);
-    EXPECT_EQ(m->items, table.pointers.data());
-    EXPECT_EQ(
-        (std::array{m->hot_color.fore, m->hot_color.bright, m->hot_color.back, m->hot_color.blink}),
-        (std::array<int16_t, 4>{1, 2, 3, 4}));
-    EXPECT_EQ((std::array{m->text_color.fore, m->text_color.bright, m->text_color.back,
-                          m->text_color.blink}),
-              (std::array<int16_t, 4>{5, 6, 7, 0}));
-    EXPECT_EQ((std::array{m->first, m->selected, m->bar_x, m->bar_y}),
-              (std::array<int16_t, 4>{0, 0, 0, 0}));
+    const auto w = open_window(10, 5, 24, 7);  // three whole columns
+    _menu_mapping(*w, *m);
+    EXPECT_EQ(row_text(10, 5, 15), "0a.a 3d.d 6g.g ");
+    EXPECT_EQ(attr(10, 5), 0x17);
+    EXPECT_EQ(attr(11, 5), 0x2C);
+    EXPECT_EQ(attr(21, 5), 0x2C);
+    EXPECT_EQ(row_text(20, 6, 5), "     ");  // no eighth entry
+    // The selection starts on the first entry.
+    feed({key::kEnter});
+    EXPECT_EQ(_menu_roll_fixed(*w, *m, 0, 0, 0, 7, 0), 0);
 
     const std::array<const MenuItem*, 1> empty{nullptr};
     EXPECT_EQ(_menu_create(empty.data(), 0, 0, 0, 0, 0, 0, 0, 0)->item_count, 0);
     EXPECT_EQ(_menu_create(nullptr, 0, 0, 0, 0, 0, 0, 0, 0)->item_count, 0);
 }
 
-TEST(MenuItemTest, TextsAreCutTo59Characters) {
-    const MenuItem item = make_menu_item(std::string(70, 'x'), "bar", 2, 'x', 1);
-    EXPECT_EQ(std::string(item.label.data()), std::string(59, 'x'));
-    EXPECT_EQ(std::string(item.bar_label.data()), "bar");
-    EXPECT_EQ(item.bar_offset, 2);
-    EXPECT_EQ(item.inactive, 1);
+TEST_F(MenuTest, TextsAreCutTo59Characters) {
+    const MenuTable table({make_menu_item(std::string(70, 'x'), "bar", 2, 'y', 0)});
+    const auto w = open_window(1, 5, 79, 5);
+    auto m = make_menu(table);
+    _menu_mapping(*w, *m);
+    EXPECT_EQ(row_text(1, 5, 60), std::string(59, 'x') + " ");
+    // The bar shows its own text at its offset.
+    feed({key::kEnter});
+    EXPECT_EQ(_menu_roll_fixed(*w, *m, 0, 0, 0, 7, 0), 0);
+    EXPECT_EQ(row_text(3, 5, 3), "bar");
+    EXPECT_EQ(attr(3, 5), 0x70);
 }
 
-// Seven entries of width 5 ("Ab.b."-like labels with the hot key twice) in three rows.
 MenuTable twice_marked() {
     std::vector<MenuItem> entries;
     for (int k = 0; k < 7; ++k) {
@@ -152,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

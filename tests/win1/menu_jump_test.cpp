@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -134,4 +134,4 @@ TEST_F(MenuTest, JumpMappingMarksOnlyInactiveOneInWholeColumns) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

@@ -1,10 +1,13 @@
 // A program running in a pseudo-terminal, its output read back through a terminal emulator
-// (libvterm) so that tests can look at the screen as a user would see it.
+// (libvterm) so that tests can look at the screen as a user would see it. The benchmarks run
+// their terminal programs in it too.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,8 +22,12 @@ struct PtyCell {
 
 class PtySession {
   public:
+    // Output is awaited for at most `patience`; a passing test needs a fraction of the default.
+    PtySession(int rows, int columns,
+               std::chrono::milliseconds patience = std::chrono::seconds(30));
     // `width_px` x `height_px`: the text area's pixels as the kernel reports them (0: unknown).
-    PtySession(int rows, int columns, int width_px = 0, int height_px = 0);
+    PtySession(int rows, int columns, int width_px, int height_px,
+               std::chrono::milliseconds patience = std::chrono::seconds(30));
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -41,8 +48,8 @@ class PtySession {
     // Reads until the program has written nothing for `quiet_ms` (a screen that is left as it
     // is: the program waits for a key).
     bool read_until_quiet(int quiet_ms);
-    // Reads until the program has gone; its wait status.
-    int wait_exit();
+    // Reads until the program has gone; its wait status, and what it used in `usage` if given.
+    int wait_exit(rusage* usage = nullptr);
 
     void type(std::string_view bytes);
     // Once the program has written `query`, `reply` is typed back, as a terminal answers it.
@@ -73,6 +80,7 @@ class PtySession {
         size_t from = 0;
     };
     std::vector<Answer> answers_;
+    std::chrono::milliseconds patience_;
     int master_ = -1;
     pid_t pid_ = -1;
     VTerm* vt_ = nullptr;

@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -162,4 +162,4 @@ TEST_F(MenuTest, EmptyMenuReturnsEscapeWithoutReadingKeys) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

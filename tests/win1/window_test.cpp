@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/conio.h"
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // beyond the screen: the outer rectangle goes beyond it too
         GeometryCase{{70, 20, 81, 26}, {69, 19, 84, 28}, 10 * 16, 7 * 12}));
 
-class Windows : public ScreenTest {};
+class Windows : public TextScreenTest {};
 
 TEST_F(Windows, CreateDrawsNothingAndHoldsNoBuffer) {
     fill_pattern();
@@ -52,8 +52,9 @@ TEST_F(Windows, CreateDrawsNothingAndHoldsNoBuffer) {
     const auto w = _window_create(10, 5, 20, 8, 1, 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(w->is_open, 0);
-    EXPECT_FALSE(w->outer_save);
-    EXPECT_FALSE(w->inner_save);
+    // Nothing saved to bring back: an open with restore shows the window blank.
+    _window_open(*w, 1);
+    for (int x = 10; x <= 20; ++x) EXPECT_EQ(cell(x, 5), (Cell{' ', 0x10})) << "column " << x;
 }
 
 TEST_F(Windows, OpenFillsBlanksInTheWindowColourOnly) {
@@ -81,8 +82,9 @@ TEST_F(Windows, CloseWithRestorePutsBackShadowAndFrameArea) {
     _window_close(*w, 1);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(w->is_open, 0);
-    EXPECT_FALSE(w->outer_save);
-    ASSERT_TRUE(w->inner_save);
+    // The window's own cells were kept for the next open.
+    _window_open(*w, 1);
+    EXPECT_EQ(row_text(4, 3, 8), "contents");
 }
 
 TEST_F(Windows, ReopenWithRestoreBringsBackItsContents) {
@@ -95,7 +97,7 @@ TEST_F(Windows, ReopenWithRestoreBringsBackItsContents) {
     EXPECT_EQ(row_text(11, 6, 5), "saved");
     EXPECT_EQ(attr(11, 6), 0x1A);
     EXPECT_EQ(cell(10, 5), (Cell{' ', 0x10}));
-    EXPECT_FALSE(w->inner_save);  // given up on opening
+    EXPECT_FALSE(w->inner_save);  // given up on opening: no screen outcome shows it
 }
 
 TEST_F(Windows, ReopenWithoutRestoreDropsTheContents) {
@@ -106,7 +108,6 @@ TEST_F(Windows, ReopenWithoutRestoreDropsTheContents) {
     _window_close(*w, 1);
     _window_open(*w, 0);
     EXPECT_EQ(row_text(11, 6, 5), "     ");
-    EXPECT_FALSE(w->inner_save);
     _window_close(*w, 1);
     _window_open(*w, 1);  // what was saved at this close: the blank window
     EXPECT_EQ(row_text(11, 6, 5), "     ");
@@ -145,8 +146,9 @@ TEST_F(Windows, OpeningAnOpenWindowAndClosingAClosedOneChangeNothing) {
     auto w = _window_create(10, 5, 20, 6, 1, 0);
     _window_close(*w, 1);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_FALSE(w->inner_save);
-    _window_open(*w, 0);
+    // That close kept nothing: an open with restore shows a blank window.
+    _window_open(*w, 1);
+    EXPECT_EQ(row_text(10, 5, 11), std::string(11, ' '));
     _spoke("x", 10, 5, 7, 1, 1, 0);
     _window_open(*w, 0);  // no second fill, no new save of the window's own cells
     EXPECT_EQ(cell(10, 5).ch, 'x');
@@ -195,7 +197,7 @@ TEST_F(Windows, DeleteClosesAnOpenWindowAndReleasesIt) {
     EXPECT_EQ(snapshot(), before);
 }
 
-class WindowFailures : public ScreenTest, public ::testing::WithParamInterface<Rect> {};
+class WindowFailures : public TextScreenTest, public ::testing::WithParamInterface<Rect> {};
 
 // A window that leaves the screen: its saves and restores fail, each writes its message at the
 // cursor, and the operations go on (an open still fills and marks the window open).
@@ -238,4 +240,4 @@ TEST_F(Windows, RestoreFailureWritesItsMessage) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test

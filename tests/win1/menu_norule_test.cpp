@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -107,4 +107,4 @@ TEST_F(MenuBar, EntriesRunPastTheRightEdge) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -124,4 +124,4 @@ TEST_F(HideColours, LeftAndRightReturnWithoutBar) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

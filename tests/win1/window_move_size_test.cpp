@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "library_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -44,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, const LoopCase& c) {
 
 // A window opened over a patterned screen, with a marker in its top-left cell, shadowed and
 // framed (when asked) as an application shows it.
-class WindowLoop : public LibraryTest, public ::testing::WithParamInterface<LoopCase> {
+class WindowLoop : public TextScreenTest, public ::testing::WithParamInterface<LoopCase> {
   protected:
     void SetUp() override {
         const auto& c = GetParam();
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {10, 5, 21, 11}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(LibraryTest, MoveAndSizeReturnEscape) {
+TEST_F(TextScreenTest, MoveAndSizeReturnEscape) {
     const auto w = _window_create(10, 5, 20, 10, 1, 0);
     _window_open(*w, 0);
     const std::array<const char*, 1> none{""};
@@ -218,4 +218,4 @@ TEST_F(LibraryTest, MoveAndSizeReturnEscape) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

@@ -1,12 +1,12 @@
-// A front-end for fuzz cases: hands the machine one BIOS key word each time it waits for a key,
-// lets a case act just before a key is handed over (a disk change, a look at the screen), lets
-// delays pass at once, and stops the run when the keys are used up.
+// A front-end that hands the machine one BIOS key word (scan code << 8 | ASCII) each time the
+// program waits for a key, lets a caller act just before a key is handed over (a disk change,
+// a look at the screen), lets delays pass at once on its own clock, and stops the run when the
+// keys are used up, so that a loop that still waits shows as a MachineStop.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,17 +14,24 @@
 #include "core/frontend.h"
 #include "core/machine.h"
 
-namespace fuzz_support {
+namespace pc::test {
 
 class KeyFeed : public pc::Frontend {
   public:
     // Called with the number of the key about to be handed over, counted from 0.
     using BeforeKey = std::function<void(pc::Machine&, size_t)>;
 
+    KeyFeed() = default;
     explicit KeyFeed(std::vector<uint16_t> words, BeforeKey before = {})
         : words_(std::move(words)), before_(std::move(before)) {}
 
+    // A new sequence from its first key.
+    void set(std::vector<uint16_t> words) {
+        words_ = std::move(words);
+        next_ = 0;
+    }
     size_t keys_handed() const { return next_; }
+    size_t keys_left() const { return words_.size() - next_; }
 
     pc::MachineTime now() const override { return now_; }
     void wait(pc::Machine& m, pc::MachineTime deadline, pc::WaitKind kind) override {
@@ -43,24 +50,4 @@ class KeyFeed : public pc::Frontend {
     pc::MachineTime now_ = 0;
 };
 
-// Reads a case's bytes; past their end every read gives 0.
-class ByteReader {
-  public:
-    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    uint8_t byte() { return pos_ < bytes_.size() ? bytes_[pos_++] : (++pos_, uint8_t{0}); }
-    int next(int modulus) { return modulus > 0 ? byte() % modulus : 0; }
-    bool more() const { return pos_ < bytes_.size(); }
-    // The unread rest, `count` bytes at most.
-    std::span<const uint8_t> take(size_t count) {
-        const size_t from = std::min(pos_, bytes_.size());
-        const size_t n = std::min(count, bytes_.size() - from);
-        pos_ = from + n;
-        return bytes_.subspan(from, n);
-    }
-
-  private:
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-};
-
-}  // namespace fuzz_support
+}  // namespace pc::test

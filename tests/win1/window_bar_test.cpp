@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "library_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace gallery_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& os, const BarCase& c) {
     return os << c.name;
 }
 
-class ScrollBar : public LibraryTest, public ::testing::WithParamInterface<BarCase> {};
+class ScrollBar : public TextScreenTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(ScrollBar, DrawsArrowsTrackAndThumb) {
     const auto& c = GetParam();
@@ -91,7 +91,7 @@ std::ostream& operator<<(std::ostream& os, const PageCase& c) {
     return os << c.name;
 }
 
-class Pager : public LibraryTest, public ::testing::WithParamInterface<PageCase> {};
+class Pager : public TextScreenTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(Pager, KeysSetTheFirstLine) {
     const auto& c = GetParam();
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"HundredLinesEnd", 100, 13, {key::kEnd}, 88, 9}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(LibraryTest, PagerReturnsEscape) {
+TEST_F(TextScreenTest, PagerReturnsEscape) {
     const LineTable table(4);
     const auto w = _window_create(5, 3, 30, 7, 1, 0);
     _window_open(*w, 0);
@@ -159,7 +159,7 @@ TEST_F(LibraryTest, PagerReturnsEscape) {
     EXPECT_EQ(_window_page(*w, table.pointers.data(), 7, 0, 1, 0), 27);
 }
 
-TEST_F(LibraryTest, FixedLinesStopAtLineFeedAndRightEdge) {
+TEST_F(TextScreenTest, FixedLinesStopAtLineFeedAndRightEdge) {
     fill_pattern();
     const auto kept = cell(14, 4);
     const auto past_edge = cell(15, 5);
@@ -179,4 +179,4 @@ TEST_F(LibraryTest, FixedLinesStopAtLineFeedAndRightEdge) {
 }
 
 }  // namespace
-}  // namespace gallery_test
+}  // namespace win1_test

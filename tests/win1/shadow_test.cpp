@@ -4,10 +4,10 @@
 #include <set>
 #include <utility>
 
-#include "screen_fixture.h"
+#include "screen_test.h"
 #include "win1/win1.h"
 
-namespace install_test {
+namespace win1_test {
 namespace {
 
 using namespace win1;
@@ -47,7 +47,7 @@ struct BandCase {
     int bottom_x0, bottom_x1, bottom_y;
 };
 
-class ShadowBands : public ScreenTest, public ::testing::WithParamInterface<BandCase> {};
+class ShadowBands : public TextScreenTest, public ::testing::WithParamInterface<BandCase> {};
 
 TEST_P(ShadowBands, DarkenExactlyTheBandCellsOnce) {
     const auto& c = GetParam();
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{{10, 5, 79, 24}, 0, 80, 80, 6, 25, 12, 79, 25},
         BandCase{{10, 5, 80, 25}, 0, 1, 0, 0, 0, 1, 0, 0}));
 
-class ShadowTwice : public ScreenTest {};
+class ShadowTwice : public TextScreenTest {};
 
 TEST_F(ShadowTwice, DarkensTheSameCellsAgain) {
     fill_screen(0xB1, 0xF0);
@@ -102,4 +102,4 @@ TEST_F(ShadowTwice, DarkensTheSameCellsAgain) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace win1_test
