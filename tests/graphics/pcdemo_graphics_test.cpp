@@ -192,8 +192,8 @@ double shown_share(const Capture& screen, const WindowGeometry& window, const Ca
     if (!scaled) return 0.0;
     host::PictureScaler scaler;
     const host::RowBand band =
-        host::view_rows({static_cast<size_t>(area.top), static_cast<size_t>(area.bottom)}, picture.height,
-                        static_cast<size_t>(view.h));
+        host::view_rows({static_cast<size_t>(area.top), static_cast<size_t>(area.bottom)},
+                        picture.height, static_cast<size_t>(view.h));
     scaler.paint(picture, {0, picture.height}, *scaled, view);
     size_t same = 0, total = 0;
     const host::RowBand columns =

@@ -13,8 +13,8 @@
 #include <map>
 #include <optional>
 
-#include "terminal/picture_files.h"
 #include "support/pty_session.h"
+#include "terminal/picture_files.h"
 
 namespace pc::test {
 namespace {
