@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
 #include "dos_fixture.h"
@@ -81,9 +82,10 @@ TEST_F(DosDisks, OpenFilesSurviveASwap) {
     EXPECT_EQ(streams.fwrite("data", 4, 1, out), 1u);
     EXPECT_EQ(dos.read(handle, text, 5), 5);
     EXPECT_EQ(std::string(text, 5), "disk1");
-    while (dos.findnext(&record) == 0) {
-        EXPECT_EQ(record.name[12], '\0');
-    }
+    // The search begun on disk 1 goes on through disk 1's names.
+    std::vector<std::string> names{record.name};
+    while (dos.findnext(&record) == 0) names.emplace_back(record.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"DISK.DSK", "NEW.TXT", "ONLY1.TXT", "SUB"}));
     EXPECT_EQ(streams.fclose(in), 0);
     EXPECT_EQ(streams.fclose(out), 0);
     EXPECT_EQ(dos.close(handle), 0);
