@@ -3,9 +3,8 @@
 // time from a key to the last byte of the frame that shows it. Prints its figures.
 //
 // The terminal is 80 x 27 cells of 10 x 20 pixels (or as given: COLUMNS ROWS WIDTH HEIGHT).
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using pc::test::PtySession;
 
 double cpu_seconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -34,81 +37,54 @@ double cpu_seconds(pid_t pid) {
            static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-struct Session {
-    pid_t pid = -1;
-    int master = -1;
-    size_t bytes = 0;
-    Clock::time_point last_byte;
+// Reads for `ms` of real time.
+void read_for(PtySession& s, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    s.read_until([until] { return Clock::now() >= until; });
+}
 
-    // Reads for `ms`; false when the program has gone.
-    bool read_for(int ms) {
-        const auto until = Clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0) return true;
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-            char buffer[65536];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            bytes += static_cast<size_t>(n);
-            last_byte = Clock::now();
-        }
-    }
-    // Reads until nothing has come for `quiet_ms`.
-    void read_until_quiet(int quiet_ms) {
-        for (;;) {
-            const size_t before = bytes;
-            if (!read_for(quiet_ms) || bytes == before) return;
-        }
-    }
-};
-
-void measure(const std::string& protocol, const fs::path& dir, winsize size) {
-    Session s;
-    s.pid = ::forkpty(&s.master, nullptr, nullptr, &size);
-    if (s.pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("COLORTERM", "truecolor", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::execl(SETUP_PATH, SETUP_PATH, "--terminal-graphics", protocol.c_str(), nullptr);
-        ::_exit(127);
-    }
+void measure(const std::string& protocol, const fs::path& dir, const winsize& size) {
+    PtySession s(size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel);
+    s.start(
+        [&] {
+            if (::chdir(dir.c_str()) != 0) return 126;
+            ::setenv("COLORTERM", "truecolor", 1);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::execl(SETUP_PATH, SETUP_PATH, "--terminal-graphics", protocol.c_str(), nullptr);
+            return 127;
+        },
+        "xterm-256color");
     s.read_until_quiet(1000);
-    const size_t first = s.bytes;
+    const size_t first = s.output().size();
 
     // Idle: three seconds on the unchanged screen.
     constexpr int kIdleMs = 3000;
-    const double cpu0 = cpu_seconds(s.pid);
-    const size_t idle0 = s.bytes;
-    s.read_for(kIdleMs);
-    const double idle_cpu = (cpu_seconds(s.pid) - cpu0) / (kIdleMs / 1000.0);
-    const double idle_bytes = static_cast<double>(s.bytes - idle0) / (kIdleMs / 1000.0);
+    const double cpu0 = cpu_seconds(s.pid());
+    const size_t idle0 = s.output().size();
+    read_for(s, kIdleMs);
+    const double idle_cpu = (cpu_seconds(s.pid()) - cpu0) / (kIdleMs / 1000.0);
+    const double idle_bytes = static_cast<double>(s.output().size() - idle0) / (kIdleMs / 1000.0);
 
     // Right on the first row, five times, each once the screen is idle again.
     constexpr int kKeys = 5;
     double latency_ms = 0;
     size_t frame_bytes = 0;
     for (int i = 0; i < kKeys; ++i) {
-        const size_t before = s.bytes;
+        const size_t before = s.output().size();
         const auto typed = Clock::now();
-        if (::write(s.master, "\x1b[C", 3) != 3) break;
+        s.type("\x1b[C");
         s.read_until_quiet(400);
-        frame_bytes += s.bytes - before;
-        latency_ms += std::chrono::duration<double, std::milli>(s.last_byte - typed).count();
+        frame_bytes += s.output().size() - before;
+        latency_ms += std::chrono::duration<double, std::milli>(s.last_output() - typed).count();
     }
     std::printf(
         "%-8s first frame %8zu B | changed frame %8zu B, key to frame %6.1f ms | idle "
         "%5.0f B/s, CPU %5.2f%% of a core\n",
         protocol.c_str(), first, frame_bytes / kKeys, latency_ms / kKeys, idle_bytes,
         100 * idle_cpu);
-    ::kill(s.pid, SIGTERM);
-    ::waitpid(s.pid, nullptr, 0);
-    ::close(s.master);
+    ::kill(s.pid(), SIGTERM);
+    s.wait_exit();
 }
 
 }  // namespace
@@ -122,18 +98,16 @@ int main(int argc, char** argv) {
         size.ws_ypixel = static_cast<unsigned short>(std::atoi(argv[4]));
     }
     const fs::path disk = SAMPLE_DISK;
-    const fs::path dir = fs::temp_directory_path() / "setup_terminal_bench";
+    const pc::test::TempDir top("setup_terminal_bench");
+    if (!top.made()) return 1;
     std::printf("setup in a %dx%d terminal of %dx%d pixels\n", size.ws_col, size.ws_row,
                 size.ws_xpixel, size.ws_ypixel);
     for (const char* protocol : {"sixel", "kitty", "iterm2", "symbols"}) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        const fs::path dir = top.path() / protocol;
         fs::create_directories(dir);
         fs::copy_file(disk / "SETUP.15", dir / "SETUP.15");
         fs::copy_file(disk / "CONFIG.QMB", dir / "CONFIG.QMB");
         measure(protocol, dir, size);
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return 0;
 }

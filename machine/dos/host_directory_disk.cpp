@@ -56,7 +56,7 @@ const HostListing* HostDirectoryDisk::listing_of(const std::string& relative, in
 
 int HostDirectoryDisk::walk(DirPath dir, std::string& relative, const HostListing** listing) {
     kept_.refresh();
-    relative = ".";
+    relative.assign(1, '.');  // (GCC 12 warns falsely of an overlap for = ".")
     int error = kOk;
     for (const std::string& part : dir) {
         const HostListing* names = listing_of(relative, error);

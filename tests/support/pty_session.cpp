@@ -122,6 +122,7 @@ bool PtySession::read_some(int timeout_ms, bool* got) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;  // EIO: the last holder of the terminal has gone
     output_.append(buffer, static_cast<size_t>(n));
+    last_output_ = std::chrono::steady_clock::now();
     // A query's answer goes before the emulator's own answers to what came with it (device
     // attributes, which end a batch of queries).
     take_answers();

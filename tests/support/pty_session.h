@@ -58,6 +58,8 @@ class PtySession {
     pid_t pid() const { return pid_; }
     int master() const { return master_; }
     const std::string& output() const { return output_; }
+    // When the last output came (a benchmark's key-to-frame time ends there).
+    std::chrono::steady_clock::time_point last_output() const { return last_output_; }
 
     std::u32string row_text(int row) const;
     std::string row_utf8(int row) const;
@@ -87,6 +89,7 @@ class PtySession {
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};
     std::string output_;
+    std::chrono::steady_clock::time_point last_output_{};
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
     bool exited_ = false;
