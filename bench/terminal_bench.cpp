@@ -46,7 +46,7 @@ class PipeTerminal {
         screen_ = newterm("xterm-256color", out_, in_);
         set_term(screen_);
         start_color();
-        painter_.emplace(PainterSetup{COLORS, terminfo_string("Ss"), fds_[1], "bench"});
+        painter_.emplace(PainterSetup{COLORS, terminfo_string("Ss"), fds_[1]});
         drain();
     }
     ~PipeTerminal() {

@@ -161,12 +161,6 @@ void ScreenPainter::paint(const Frame& frame) {
                                              " x " + std::to_string(LINES) + ": please enlarge it");
         return;
     }
-    if (frame.graphics) {
-        show_message(Showing::graphics, setup_.program_name +
-                                            " is in graphics mode, which a terminal cannot "
-                                            "show: run it with --display window.");
-        return;
-    }
     paint_cells(frame);
     paint_status(frame.status);
     wmove(stdscr, frame.cursor_y, frame.cursor_x);

@@ -19,7 +19,6 @@ inline constexpr int kScreenRows = 25;
 struct Frame {
     std::span<const uint8_t> cells;  // 80 x 25, character then attribute
     bool blink_mode = true;
-    bool graphics = false;
     int cursor_x = 0, cursor_y = 0;
     CursorShape cursor = CursorShape::underline;
     std::string status;  // for the line below the screen; shown where there is room
@@ -29,7 +28,6 @@ struct PainterSetup {
     int colours = 8;               // ncurses' COLORS after start_color (0: none)
     std::string cursor_style_cap;  // terminfo Ss, empty if the terminal has none
     int out_fd = 1;                // where ncurses writes, for the DECSCUSR sequences
-    std::string program_name;
     bool unicode = true;  // the locale shows UTF-8; else line drawing and ASCII (plain_glyphs.h)
 };
 
@@ -50,7 +48,7 @@ class ScreenPainter {
     std::string cursor_reset_sequence() const;
 
   private:
-    enum class Showing { nothing, cells, too_small, graphics };
+    enum class Showing { nothing, cells, too_small };
 
     void show_message(Showing what, const std::string& line);
     void paint_cells(const Frame& frame);

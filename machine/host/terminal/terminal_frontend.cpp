@@ -60,13 +60,12 @@ void write_all(int fd, std::string_view bytes) {
 
 class TerminalFrontend final : public HostFrontend {
   public:
-    TerminalFrontend(SCREEN* screen, const TerminalOptions& options,
-                     std::optional<PictureProtocol> graphics,
+    TerminalFrontend(SCREEN* screen, std::optional<PictureProtocol> graphics,
                      std::unique_ptr<TerminalRestore> restore, bool unicode)
         : screen_(screen),
           restore_(std::move(restore)),
           painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
-                                options.program_name, unicode}),
+                                unicode}),
           unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
           start_(std::chrono::steady_clock::now()),
@@ -225,7 +224,6 @@ class TerminalFrontend final : public HostFrontend {
         Frame frame;
         frame.cells = m.text_cells();
         frame.blink_mode = m.video().blink;
-        frame.graphics = m.video().mode == kGraphicsMode;
         frame.cursor_x = m.video().cursor_x;
         frame.cursor_y = m.video().cursor_y;
         frame.cursor = cursor_shape(m.video().cursor_start, m.video().cursor_end);
@@ -494,8 +492,7 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
     // set and ASCII.
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    return std::make_unique<TerminalFrontend>(screen, options, graphics, std::move(restore),
-                                              unicode);
+    return std::make_unique<TerminalFrontend>(screen, graphics, std::move(restore), unicode);
 }
 
 }  // namespace pc::host
