@@ -26,7 +26,7 @@ set -e
 echo
 echo "The installer ended with exit code $code. The hard disk is $harddisk."
 if [ -d "$harddisk/VELK" ]; then
-  echo "To change the game's settings (needs a display):"
+  echo "To change the game's settings (in a window where there is a display, else in this terminal):"
   echo "  $build/bin/setup --mount C=$harddisk/VELK"
 fi
 exit "$code"
