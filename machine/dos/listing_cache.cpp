@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -36,6 +37,8 @@ bool changes_are_noticed(int fd) {
     const auto type = static_cast<unsigned long>(fs.f_type);
     return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
 }
+
+constexpr size_t kLongestNotice = sizeof(inotify_event) + NAME_MAX + 1;
 
 std::string parent_of(const std::string& dir) {
     const size_t slash = dir.rfind('/');
@@ -79,6 +82,9 @@ void ListingCache::refresh() {
             }
             drop(std::string(watched->second));
         }
+        // The kernel hands out every notice that fits: with room left for the longest one, the
+        // queue was empty when read, so another read would only say so.
+        if (static_cast<size_t>(got) + kLongestNotice <= buffer.size()) return;
     }
 }
 
