@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,15 +154,20 @@ std::string below(const std::string& dir, std::string_view name) {
     return path;
 }
 
-int read_host_listing(int root, const std::string& relative, Descriptor dir, Detail detail,
-                      HostListing& out) {
+int volume_of(int fd, HostVolume& out) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return dos_error_from_errno(errno);
+    out.type = static_cast<unsigned long>(fs.f_type);
+    out.read_only = (static_cast<unsigned long>(fs.f_flags) & ST_RDONLY) != 0;
+    return kOk;
+}
+
+int read_host_listing(int root, const std::string& relative, Descriptor dir,
+                      const HostVolume& volume, Detail detail, HostListing& out) {
     out = HostListing{};
     struct stat dir_status {};
-    struct statvfs volume {};
-    if (::fstat(dir.get(), &dir_status) != 0 || ::fstatvfs(dir.get(), &volume) != 0) {
-        return dos_error_from_errno(errno);
-    }
-    const bool read_only_mount = (volume.f_flag & ST_RDONLY) != 0;
+    if (::fstat(dir.get(), &dir_status) != 0) return dos_error_from_errno(errno);
+    const bool read_only_mount = volume.read_only;
     out.writable = writable(dir.get(), "", AT_EMPTY_PATH, dir_status, read_only_mount);
 
     const int fd = dir.get();
