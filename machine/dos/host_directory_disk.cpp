@@ -91,12 +91,25 @@ int HostDirectoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
     }
     HostVolume volume;
     if (const int error = volume_of(fd.get(), volume)) return error;
+    // The names may be kept all the same, for the lookups that follow a search.
+    const bool watched =
+        kept_.find(relative) == nullptr && kept_.watch(relative, fd.get(), volume.type);
     HostListing listing;
     if (const int error = read_host_listing(root_.get(), relative, std::move(fd), volume,
                                             Detail::full, listing)) {
+        if (watched) kept_.forget(relative);
         return error;
     }
-    out = std::move(listing.entries);
+    if (!watched) {
+        out = std::move(listing.entries);
+        return kOk;
+    }
+    out = listing.entries;
+    for (DirEntry& entry : listing.entries) {
+        entry.size = 0;
+        entry.attrib &= static_cast<uint8_t>(~kReadOnly);
+    }
+    kept_.store(relative, listing);
     return kOk;
 }
 
