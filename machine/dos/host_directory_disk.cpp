@@ -39,10 +39,14 @@ const HostListing* HostDirectoryDisk::listing_of(const std::string& relative, in
     Descriptor dir;
     error = open_beneath(root_.get(), relative, O_RDONLY | O_DIRECTORY, dir);
     if (error != kOk) return nullptr;
+    HostVolume volume;
+    error = volume_of(dir.get(), volume);
+    if (error != kOk) return nullptr;
     // Watched before it is read: a change while it is read drops it again.
-    const bool watched = kept_.watch(relative, dir.get());
+    const bool watched = kept_.watch(relative, dir.get(), volume.type);
     HostListing listing;
-    error = read_host_listing(root_.get(), relative, std::move(dir), Detail::names, listing);
+    error =
+        read_host_listing(root_.get(), relative, std::move(dir), volume, Detail::names, listing);
     if (error != kOk) {
         if (watched) kept_.forget(relative);
         return nullptr;
@@ -85,12 +89,27 @@ int HostDirectoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
     if (const int error = open_beneath(root_.get(), relative, O_RDONLY | O_DIRECTORY, fd)) {
         return error == kFileNotFound ? kPathNotFound : error;
     }
+    HostVolume volume;
+    if (const int error = volume_of(fd.get(), volume)) return error;
+    // The names may be kept all the same, for the lookups that follow a search.
+    const bool watched =
+        kept_.find(relative) == nullptr && kept_.watch(relative, fd.get(), volume.type);
     HostListing listing;
-    if (const int error =
-            read_host_listing(root_.get(), relative, std::move(fd), Detail::full, listing)) {
+    if (const int error = read_host_listing(root_.get(), relative, std::move(fd), volume,
+                                            Detail::full, listing)) {
+        if (watched) kept_.forget(relative);
         return error;
     }
-    out = std::move(listing.entries);
+    if (!watched) {
+        out = std::move(listing.entries);
+        return kOk;
+    }
+    out = listing.entries;
+    for (DirEntry& entry : listing.entries) {
+        entry.size = 0;
+        entry.attrib &= static_cast<uint8_t>(~kReadOnly);
+    }
+    kept_.store(relative, listing);
     return kOk;
 }
 

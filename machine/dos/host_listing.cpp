@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <limits>
-#include <memory>
 
 #include "dos/dos.h"
 #include "dos/host_file.h"
@@ -73,9 +76,71 @@ std::vector<DirEntry> name_entries(std::vector<HostEntry> host) {
     return entries;
 }
 
-struct CloseDirectory {
-    void operator()(DIR* d) const { ::closedir(d); }
+// What each entry of a listing is read against.
+struct ListingContext {
+    int root;
+    const std::string& relative;
+    int dir;  // the directory listed, open
+    Detail detail;
+    bool read_only_mount;
 };
+
+// Adds the entry `c_name` of dirent type `d_type` to `host`, unless it is left out; sets
+// `has_links` for a link. kOk, or the DOS error that ends the listing.
+int add_host_entry(const ListingContext& at, const char* c_name, unsigned char d_type,
+                   std::vector<HostEntry>& host, bool& has_links) {
+    const std::string_view name = c_name;
+    if (name == "." || name == "..") return kOk;
+    HostEntry entry;
+    entry.host_name = std::string(name);
+    unsigned char type = d_type;
+    struct stat st {};
+    bool have_status = false;
+    if (type == DT_UNKNOWN || (at.detail == Detail::full && type == DT_REG)) {
+        // A file system that keeps no types in its directories, or a size wanted.
+        if (::fstatat(at.dir, c_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) return kOk;  // gone since it was listed
+            return dos_error_from_errno(errno);
+        }
+        have_status = true;
+        type = S_ISLNK(st.st_mode)   ? DT_LNK
+               : S_ISDIR(st.st_mode) ? DT_DIR
+               : S_ISREG(st.st_mode) ? DT_REG
+                                     : DT_UNKNOWN;
+    }
+    if (type == DT_LNK) {
+        // Followed from the root, never out of it: where it leads now is what counts.
+        has_links = true;
+        Descriptor target;
+        const int error = open_beneath(at.root, below(at.relative, name), O_PATH, target);
+        if (error == kTooManyOpenFiles || error == kInsufficientMemory) return error;
+        if (error != kOk || ::fstat(target.get(), &st) != 0) return kOk;
+        entry.attrib = kind_of(st.st_mode);
+        if (entry.attrib == kArchive) {
+            entry.size = size_of(st);
+            if (at.detail == Detail::full &&
+                !writable(target.get(), "", AT_EMPTY_PATH, st, at.read_only_mount)) {
+                entry.attrib |= kReadOnly;
+            }
+        }
+    } else if (type == DT_DIR) {
+        entry.attrib = kDirectory;
+    } else if (type == DT_REG) {
+        entry.attrib = kArchive;
+        if (have_status) {
+            entry.size = size_of(st);
+            if (at.detail == Detail::full &&
+                !writable(at.dir, c_name, AT_SYMLINK_NOFOLLOW, st, at.read_only_mount)) {
+                entry.attrib |= kReadOnly;
+            }
+        }
+    }
+    if (entry.attrib == 0) return kOk;  // devices, pipes, sockets
+    if (at.detail == Detail::names) entry.size = 0;
+    if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
+    host.push_back(std::move(entry));
+    return kOk;
+}
 
 }  // namespace
 
@@ -89,82 +154,45 @@ std::string below(const std::string& dir, std::string_view name) {
     return path;
 }
 
-int read_host_listing(int root, const std::string& relative, Descriptor dir, Detail detail,
-                      HostListing& out) {
+int volume_of(int fd, HostVolume& out) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return dos_error_from_errno(errno);
+    out.type = static_cast<unsigned long>(fs.f_type);
+    out.read_only = (static_cast<unsigned long>(fs.f_flags) & ST_RDONLY) != 0;
+    return kOk;
+}
+
+int read_host_listing(int root, const std::string& relative, Descriptor dir,
+                      const HostVolume& volume, Detail detail, HostListing& out) {
     out = HostListing{};
     struct stat dir_status {};
-    struct statvfs volume {};
-    if (::fstat(dir.get(), &dir_status) != 0 || ::fstatvfs(dir.get(), &volume) != 0) {
-        return dos_error_from_errno(errno);
-    }
-    const bool read_only_mount = (volume.f_flag & ST_RDONLY) != 0;
+    if (::fstat(dir.get(), &dir_status) != 0) return dos_error_from_errno(errno);
+    const bool read_only_mount = volume.read_only;
     out.writable = writable(dir.get(), "", AT_EMPTY_PATH, dir_status, read_only_mount);
 
     const int fd = dir.get();
-    std::unique_ptr<DIR, CloseDirectory> stream(::fdopendir(fd));
-    if (!stream) return dos_error_from_errno(errno);
-    dir.release();  // the stream closes it now
-
+    // Read whole with getdents64: a directory stream would check the descriptor with two more
+    // system calls first.
+    alignas(dirent64) std::array<char, 32768> buffer;
+    const ListingContext context{root, relative, fd, detail, read_only_mount};
     std::vector<HostEntry> host;
     for (;;) {
-        errno = 0;
-        const dirent* d = ::readdir(stream.get());
-        if (d == nullptr) {
-            if (errno != 0) return dos_error_from_errno(errno);
-            break;
-        }
-        const std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
-        HostEntry entry;
-        entry.host_name = std::string(name);
-        unsigned char type = d->d_type;
-        struct stat st {};
-        bool have_status = false;
-        if (type == DT_UNKNOWN || (detail == Detail::full && type == DT_REG)) {
-            // A file system that keeps no types in its directories, or a size wanted.
-            if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == ENOENT) continue;  // gone since it was listed
-                return dos_error_from_errno(errno);
-            }
-            have_status = true;
-            type = S_ISLNK(st.st_mode)   ? DT_LNK
-                   : S_ISDIR(st.st_mode) ? DT_DIR
-                   : S_ISREG(st.st_mode) ? DT_REG
-                                         : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-            // Followed from the root, never out of it: where it leads now is what counts.
-            out.has_links = true;
-            Descriptor target;
-            const int error = open_beneath(root, below(relative, name), O_PATH, target);
-            if (error == kTooManyOpenFiles || error == kInsufficientMemory) return error;
-            if (error != kOk || ::fstat(target.get(), &st) != 0) continue;
-            entry.attrib = kind_of(st.st_mode);
-            if (entry.attrib == kArchive) {
-                entry.size = size_of(st);
-                if (detail == Detail::full &&
-                    !writable(target.get(), "", AT_EMPTY_PATH, st, read_only_mount)) {
-                    entry.attrib |= kReadOnly;
-                }
-            }
-        } else if (type == DT_DIR) {
-            entry.attrib = kDirectory;
-        } else if (type == DT_REG) {
-            entry.attrib = kArchive;
-            if (have_status) {
-                entry.size = size_of(st);
-                if (detail == Detail::full &&
-                    !writable(fd, d->d_name, AT_SYMLINK_NOFOLLOW, st, read_only_mount)) {
-                    entry.attrib |= kReadOnly;
-                }
+        const ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return dos_error_from_errno(errno);
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            dirent64 d_header;
+            std::memcpy(&d_header, buffer.data() + at, offsetof(dirent64, d_name));
+            const char* const d_name = buffer.data() + at + offsetof(dirent64, d_name);
+            at += d_header.d_reclen;
+            if (const int error =
+                    add_host_entry(context, d_name, d_header.d_type, host, out.has_links)) {
+                return error;
             }
         }
-        if (entry.attrib == 0) continue;  // devices, pipes, sockets
-        if (detail == Detail::names) entry.size = 0;
-        if (entry.host_name.starts_with('.')) entry.attrib |= kHidden;
-        host.push_back(std::move(entry));
     }
-    if (::closedir(stream.release()) != 0 && errno != EINTR) return dos_error_from_errno(errno);
+    if (const int error = dir.close()) return dos_error_from_errno(error);
     out.entries = name_entries(std::move(host));
     return kOk;
 }

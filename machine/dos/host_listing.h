@@ -17,16 +17,25 @@ struct HostListing {
     bool has_links = false;  // what its links lead to may change while the directory does not
 };
 
+// The file system a directory lies on.
+struct HostVolume {
+    unsigned long type = 0;  // statfs's f_type
+    bool read_only = false;  // mounted read only
+};
+
+// The volume of the open descriptor `fd`: kOk, or the DOS error number.
+int volume_of(int fd, HostVolume& out);
+
 // How much a listing holds: names and kinds (enough to find an entry; sizes 0, no read-only
 // bits, one system call for the whole directory but for its links), or everything.
 enum class Detail { names, full };
 
-// Lists `dir`, open for reading (taken over and closed), which is `relative` below the mount
-// root `root` ("." for the root). Entries that are neither files nor directories, and links
-// that lead out of the root or nowhere, are left out. kOk, or the DOS error number of a
+// Lists `dir`, open for reading (taken over and closed) on `volume`, which is `relative` below
+// the mount root `root` ("." for the root). Entries that are neither files nor directories, and
+// links that lead out of the root or nowhere, are left out. kOk, or the DOS error number of a
 // directory that could not be read whole: it never lists as empty or as part of itself.
-int read_host_listing(int root, const std::string& relative, Descriptor dir, Detail detail,
-                      HostListing& out);
+int read_host_listing(int root, const std::string& relative, Descriptor dir,
+                      const HostVolume& volume, Detail detail, HostListing& out);
 
 // `name` below `dir` as a path below the root ("." is the root itself).
 std::string below(const std::string& dir, std::string_view name);

@@ -1,11 +1,11 @@
 #include "dos/listing_cache.h"
 
 #include <sys/inotify.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -23,9 +23,7 @@ constexpr uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_T
                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // Local file systems: every change to them is made by this kernel, which sends its notice.
-bool changes_are_noticed(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
+bool changes_are_noticed(unsigned long fs_type) {
     constexpr unsigned long kLocal[] = {
         0xEF53,      // ext2, ext3, ext4
         0x58465342,  // xfs
@@ -33,9 +31,10 @@ bool changes_are_noticed(int fd) {
         0x01021994,  // tmpfs
         0xF2F52010,  // f2fs
     };
-    const auto type = static_cast<unsigned long>(fs.f_type);
-    return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
+    return std::find(std::begin(kLocal), std::end(kLocal), fs_type) != std::end(kLocal);
 }
+
+constexpr size_t kLongestNotice = sizeof(inotify_event) + NAME_MAX + 1;
 
 std::string parent_of(const std::string& dir) {
     const size_t slash = dir.rfind('/');
@@ -79,6 +78,9 @@ void ListingCache::refresh() {
             }
             drop(std::string(watched->second));
         }
+        // The kernel hands out every notice that fits: with room left for the longest one, the
+        // queue was empty when read, so another read would only say so.
+        if (static_cast<size_t>(got) + kLongestNotice <= buffer.size()) return;
     }
 }
 
@@ -88,7 +90,7 @@ const HostListing* ListingCache::find(const std::string& dir) {
     return &*it->second.listing;
 }
 
-bool ListingCache::watch(const std::string& dir, int fd) {
+bool ListingCache::watch(const std::string& dir, int fd, unsigned long fs_type) {
     if (!notices_.valid()) return false;
     drop(dir);  // what was kept under this path before
     if (nodes_.size() >= kMaxDirectories || entry_count_ >= kMaxEntries) drop_all();
@@ -96,7 +98,7 @@ bool ListingCache::watch(const std::string& dir, int fd) {
         const auto parent = nodes_.find(parent_of(dir));
         if (parent == nodes_.end() || !parent->second.listing) return false;
     }
-    if (!changes_are_noticed(fd)) return false;
+    if (!changes_are_noticed(fs_type)) return false;
     // The directory that was opened, whatever its path names by now.
     std::array<char, 32> self{};
     std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);

@@ -30,9 +30,10 @@ class ListingCache {
     void refresh();
     // The kept listing of `dir` (a path below the root, "." for the root), or null.
     const HostListing* find(const std::string& dir);
-    // Starts watching `dir`, open as `fd`, if it may be kept: true when the caller should
-    // `store` the listing it now reads. Changes from now on drop it again.
-    bool watch(const std::string& dir, int fd);
+    // Starts watching `dir`, open as `fd` on a file system of type `fs_type` (statfs's
+    // f_type), if it may be kept: true when the caller should `store` the listing it now
+    // reads. Changes from now on drop it again.
+    bool watch(const std::string& dir, int fd, unsigned long fs_type);
     // Keeps the listing of a watched directory (one with links is not kept: what they lead to
     // changes unseen). The listing kept (moved from `listing`), or null with `listing` left.
     const HostListing* store(const std::string& dir, HostListing& listing);

@@ -106,6 +106,14 @@ TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
          {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt},
           {"C:\\GAME\\LEVELS\\L2.DAT", "two"},
           {"C:\\GAME\\LEVELS\\L0.DAT", "zero"}}},
+        {"a change behind more notices than one read of them takes",
+         [this] {
+             for (int i = 0; i < 1000; ++i) {
+                 file("c/GAME/LEVELS/MANY" + std::to_string(i) + ".DAT", "");
+             }
+             file("c/NEW.TXT", "new");
+         },
+         {{"C:\\NEW.TXT", "new"}}},
         {"a directory the program made, filled on the host",
          [this] {
              ASSERT_EQ(dos.mkdir("C:\\GAME\\SAVES"), 0);
