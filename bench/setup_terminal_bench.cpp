@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -24,18 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using pc::test::cpu_seconds;
 using pc::test::PtySession;
-
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::vector<std::string> fields;
-    for (std::string f; rest >> f;) fields.push_back(f);
-    if (fields.size() < 13) return 0;
-    return (std::stod(fields[11]) + std::stod(fields[12])) /
-           static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // Reads for `ms` of real time.
 void read_for(PtySession& s, int ms) {

@@ -47,4 +47,7 @@ class Child {
 // Whether `name` is an executable in one of the folders of PATH.
 bool program_on_path(std::string_view name);
 
+// User plus system CPU time of a running process so far, in seconds (0 if it has gone).
+double cpu_seconds(pid_t pid);
+
 }  // namespace pc::test

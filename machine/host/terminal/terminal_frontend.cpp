@@ -21,6 +21,7 @@
 
 #include "bios/keyboard.h"
 #include "common/cp437.h"
+#include "common/drive_names.h"
 #include "dos/dos.h"
 #include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
@@ -182,23 +183,6 @@ class TerminalFrontend final : public HostFrontend {
         notice_shown_ = true;
     }
 
-    // The name of the host folder (or image) behind each drive, found again only when a
-    // different disk is in.
-    const std::string& drive_name(Machine& m, char drive) {
-        auto& known = drive_names_[static_cast<size_t>(drive - 'A')];
-        const int disk = m.dos().disk_index(drive);
-        if (known.disk != disk) {
-            known.disk = disk;
-            known.name.clear();
-            if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
-                auto p = *path;
-                if (!p.has_filename()) p = p.parent_path();
-                known.name = p.filename().string();
-            }
-        }
-        return known.name;
-    }
-
     void leave_curses() {
         if (!active_) return;
         active_ = false;
@@ -231,7 +215,7 @@ class TerminalFrontend final : public HostFrontend {
             std::vector<DriveStatus> drives;
             for (const char d : m.dos().mounted_drives()) {
                 drives.push_back(DriveStatus{d, m.dos().is_removable(d), m.dos().disk_index(d),
-                                             m.dos().disk_count(d), drive_name(m, d)});
+                                             m.dos().disk_count(d), drive_names_.of(m, d)});
             }
             if (notice_shown_ && now() >= notice_until_) notice_shown_ = false;
             frame.status = status_text(drives, chords_.prefix_pending(), static_cast<size_t>(COLS),
@@ -422,17 +406,12 @@ class TerminalFrontend final : public HostFrontend {
         if (LINES <= kScreenRows) beep();  // no status line to say it on
     }
 
-    struct DriveName {
-        int disk = -1;
-        std::string name;
-    };
-
     SCREEN* screen_;
     std::unique_ptr<TerminalRestore> restore_;
     ScreenPainter painter_;
     bool unicode_;
     std::vector<uint8_t> held_;  // make and break codes kept back while the screen is hidden
-    std::array<DriveName, 26> drive_names_{};
+    DriveNames drive_names_;     // the host folder behind each drive, for the status line
     std::string notice_;
     MachineTime notice_until_ = 0;
     bool notice_shown_ = false;

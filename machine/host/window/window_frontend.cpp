@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/console_font.h"
+#include "common/drive_names.h"
 #include "common/screen_image.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
@@ -215,7 +216,7 @@ class WindowFrontend final : public HostFrontend {
         std::string title = title_;
         std::string drives;
         for (const char drive : m.dos().mounted_drives()) {
-            const std::string& name = drive_name(m, drive);
+            const std::string& name = drive_names_.of(m, drive);
             const bool removable = m.dos().is_removable(drive);
             if (name.empty() && !removable) continue;
             drives += drives.empty() ? " - " : ", ";
@@ -231,23 +232,6 @@ class WindowFrontend final : public HostFrontend {
         if (title == shown_title_) return;
         shown_title_ = title;
         SDL_SetWindowTitle(window_.get(), title.c_str());
-    }
-
-    // The name of the host folder (or image) behind a drive, found again only when a different
-    // disk is in.
-    const std::string& drive_name(Machine& m, char drive) {
-        auto& known = drive_names_[static_cast<size_t>(drive - 'A')];
-        const int disk = m.dos().disk_index(drive);
-        if (known.disk != disk) {
-            known.disk = disk;
-            known.name.clear();
-            if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
-                auto p = *path;
-                if (!p.has_filename()) p = p.parent_path();
-                known.name = p.filename().string();
-            }
-        }
-        return known.name;
     }
 
     void present(Machine& m) {
@@ -355,11 +339,6 @@ class WindowFrontend final : public HostFrontend {
         return canvas_.get();
     }
 
-    struct DriveName {
-        int disk = -1;
-        std::string name;
-    };
-
     std::unique_ptr<SdlVideo> video_;  // first in, last out
     ConsoleFont font_;
     std::string title_;
@@ -373,7 +352,7 @@ class WindowFrontend final : public HostFrontend {
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate
     bool swallow_f4_up_ = false;
-    std::array<DriveName, 26> drive_names_{};
+    DriveNames drive_names_;  // the host folder behind each drive, for the title
     std::string shown_title_;
     std::string notice_;
     Clock::time_point notice_until_{};
