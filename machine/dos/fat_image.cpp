@@ -15,42 +15,44 @@ std::string too_large(uint64_t size) {
     return "larger than 32 MiB (" + std::to_string(size) + " bytes), not a floppy disk image";
 }
 
+// The first `want` bytes of the image at `path` (all of it if shorter) and its whole size, or
+// why there are none, starting with the path.
+std::variant<std::pair<std::vector<uint8_t>, uint64_t>, std::string> read_image(
+    const std::filesystem::path& path, uint64_t want) {
+    const std::string label = path.string() + ": ";
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return label + "is a directory, not a disk image";
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return label + "cannot read: " + ec.message();
+    if (size > FatImage::kMaxImageBytes) return label + too_large(size);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, want)));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return label + "cannot read the whole file";
+    return std::pair{std::move(bytes), size};
+}
+
 }  // namespace
 
 FatImage::FatImage(std::vector<uint8_t> bytes, const FatGeometry& geometry)
     : bytes_(std::move(bytes)), geometry_(geometry) {}
 
 std::variant<FatImage, std::string> FatImage::open(const std::filesystem::path& path) {
-    const std::string label = path.string() + ": ";
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return label + "is a directory, not a disk image";
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return label + "cannot read: " + ec.message();
-    if (size > kMaxImageBytes) return label + too_large(size);
-
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return label + "cannot read the whole file";
-
-    auto opened = open_bytes(std::move(bytes));
-    if (auto* error = std::get_if<std::string>(&opened)) return label + *error;
+    auto read = read_image(path, kMaxImageBytes);
+    if (auto* error = std::get_if<std::string>(&read)) return *error;
+    auto opened = open_bytes(std::move(std::get<0>(read).first));
+    if (auto* error = std::get_if<std::string>(&opened)) return path.string() + ": " + *error;
     return opened;
 }
 
 std::optional<std::string> FatImage::check(const std::filesystem::path& path) {
-    const std::string label = path.string() + ": ";
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return label + "is a directory, not a disk image";
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return label + "cannot read: " + ec.message();
-    if (size > kMaxImageBytes) return label + too_large(size);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)));
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
-        return label + "cannot read the whole file";
+    auto read = read_image(path, kHeadBytes);
+    if (auto* error = std::get_if<std::string>(&read)) return *error;
+    const auto& [head, size] = std::get<0>(read);
     auto parsed = parse_boot_sector(head, size);
-    if (auto* reason = std::get_if<std::string>(&parsed)) return label + kNotAnImage + *reason;
+    if (auto* reason = std::get_if<std::string>(&parsed)) {
+        return path.string() + ": " + kNotAnImage + *reason;
+    }
     return std::nullopt;
 }
 
