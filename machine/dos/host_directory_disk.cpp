@@ -34,23 +34,28 @@ std::variant<std::unique_ptr<HostDirectoryDisk>, std::string> HostDirectoryDisk:
 HostDirectoryDisk::HostDirectoryDisk(Descriptor root, fs::path root_path, bool read_only)
     : root_(std::move(root)), root_path_(std::move(root_path)), read_only_(read_only) {}
 
+int HostDirectoryDisk::read_directory(const std::string& relative, Detail detail,
+                                      HostListing& listing, bool& watched) {
+    watched = false;
+    Descriptor dir;
+    if (const int error = open_beneath(root_.get(), relative, O_RDONLY | O_DIRECTORY, dir)) {
+        return error;
+    }
+    HostVolume volume;
+    if (const int error = volume_of(dir.get(), volume)) return error;
+    watched = kept_.find(relative) == nullptr && kept_.watch(relative, dir.get(), volume.type);
+    const int error =
+        read_host_listing(root_.get(), relative, std::move(dir), volume, detail, listing);
+    if (error != kOk && watched) kept_.forget(relative);
+    return error;
+}
+
 const HostListing* HostDirectoryDisk::listing_of(const std::string& relative, int& error) {
     if (const HostListing* kept = kept_.find(relative)) return kept;
-    Descriptor dir;
-    error = open_beneath(root_.get(), relative, O_RDONLY | O_DIRECTORY, dir);
-    if (error != kOk) return nullptr;
-    HostVolume volume;
-    error = volume_of(dir.get(), volume);
-    if (error != kOk) return nullptr;
-    // Watched before it is read: a change while it is read drops it again.
-    const bool watched = kept_.watch(relative, dir.get(), volume.type);
     HostListing listing;
-    error =
-        read_host_listing(root_.get(), relative, std::move(dir), volume, Detail::names, listing);
-    if (error != kOk) {
-        if (watched) kept_.forget(relative);
-        return nullptr;
-    }
+    bool watched = false;
+    error = read_directory(relative, Detail::names, listing, watched);
+    if (error != kOk) return nullptr;
     if (watched) {
         if (const HostListing* kept = kept_.store(relative, listing)) return kept;
     }
@@ -84,21 +89,12 @@ int HostDirectoryDisk::resolve(DirPath dir) {
 int HostDirectoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
     std::string relative;
     if (const int error = walk(dir, relative, nullptr)) return error;
-    // Sizes and write permissions change without a notice: read now, never kept.
-    Descriptor fd;
-    if (const int error = open_beneath(root_.get(), relative, O_RDONLY | O_DIRECTORY, fd)) {
-        return error == kFileNotFound ? kPathNotFound : error;
-    }
-    HostVolume volume;
-    if (const int error = volume_of(fd.get(), volume)) return error;
-    // The names may be kept all the same, for the lookups that follow a search.
-    const bool watched =
-        kept_.find(relative) == nullptr && kept_.watch(relative, fd.get(), volume.type);
+    // Sizes and write permissions change without a notice: read now, never kept. The names
+    // may be kept all the same, for the lookups that follow a search.
     HostListing listing;
-    if (const int error = read_host_listing(root_.get(), relative, std::move(fd), volume,
-                                            Detail::full, listing)) {
-        if (watched) kept_.forget(relative);
-        return error;
+    bool watched = false;
+    if (const int error = read_directory(relative, Detail::full, listing, watched)) {
+        return error == kFileNotFound ? kPathNotFound : error;
     }
     if (!watched) {
         out = std::move(listing.entries);

@@ -38,6 +38,10 @@ class HostDirectoryDisk : public Disk {
     int walk(DirPath dir, std::string& relative, const HostListing** listing);
     // The listing of names of `relative`, kept or read now; null with `error` set.
     const HostListing* listing_of(const std::string& relative, int& error);
+    // Reads the directory `relative` from the host, watched first where it is not kept yet and
+    // may be (`watched` says so): a change while it is read then drops it again.
+    int read_directory(const std::string& relative, Detail detail, HostListing& listing,
+                       bool& watched);
     // Opens the existing file `relative` for `access`, emptied when `truncate`.
     int open_file(const std::string& relative, Access access, bool truncate,
                   std::unique_ptr<DiskFile>& out);

@@ -10,6 +10,7 @@
 #include "common/screen_image.h"
 #include "hw/ega.h"
 #include "terminal/image_protocols.h"
+#include "terminal/write_all.h"
 
 extern char** environ;
 
@@ -20,14 +21,6 @@ namespace {
 constexpr MachineTime kFramePeriod = kPitHz / kFramesPerSecond;
 // Deletes every kitty image and its placements, freeing the data; quietly (q=2: no answer).
 constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 std::string move_to(int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";

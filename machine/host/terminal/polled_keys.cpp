@@ -3,18 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "terminal/write_all.h"
+
 namespace pc::host::term {
 
 PolledKeys::~PolledKeys() {
     leave();
-}
-
-void PolledKeys::write(std::string_view bytes) const {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(out_, bytes.data(), bytes.size());
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
 }
 
 bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
@@ -28,7 +22,7 @@ bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
 }
 
 void PolledKeys::send_mode() const {
-    write(kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
+    write_all(out_, kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
 }
 
 bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on_event) {
@@ -73,7 +67,7 @@ std::string PolledKeys::leave_sequence() const {
 void PolledKeys::leave() {
     if (!kitty_on_) return;
     kitty_on_ = false;
-    write(kKittyKeysOff);
+    write_all(out_, kKittyKeysOff);
 }
 
 }  // namespace pc::host::term

@@ -40,8 +40,6 @@ class PolledKeys {
     void leave();
 
   private:
-    void write(std::string_view bytes) const;
-
     int in_, out_;
     bool polling_ = false;
     bool kitty_on_ = false;

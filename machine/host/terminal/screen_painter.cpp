@@ -6,25 +6,13 @@
 #include "terminal/colour_map.h"
 #include "terminal/plain_glyphs.h"
 #include "terminal/terminfo.h"
+#include "terminal/write_all.h"
 
 // Last: term.h defines lower-case macros for every capability name.
 #include <curses.h>
 #include <term.h>
 
 namespace pc::host::term {
-
-namespace {
-
-void write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-}  // namespace
 
 ScreenPainter::ScreenPainter(PainterSetup setup) : setup_(std::move(setup)) {
     pairs_.fill(-1);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "terminal/write_all.h"
+
 namespace pc::host::term {
 
 namespace {
@@ -83,11 +85,7 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
 }
 
 TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms) {
-    while (!query.empty()) {
-        const ssize_t n = ::write(out, query.data(), query.size());
-        if (n <= 0) return {};
-        query.remove_prefix(static_cast<size_t>(n));
-    }
+    if (!write_all(out, query)) return {};
     std::string reply;
     TerminalAnswers answers;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

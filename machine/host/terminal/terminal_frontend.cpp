@@ -34,6 +34,7 @@
 #include "terminal/status_line.h"
 #include "terminal/terminal_restore.h"
 #include "terminal/terminfo.h"
+#include "terminal/write_all.h"
 
 namespace pc::host {
 
@@ -50,14 +51,6 @@ constexpr MachineTime kFramePeriod = kPitHz / 60;
 constexpr MachineTime kBellPeriod = kPitHz / 2;
 // How long a notice stays on the status line.
 constexpr MachineTime kNoticePeriod = kPitHz * 3;
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 class TerminalFrontend final : public HostFrontend {
   public:

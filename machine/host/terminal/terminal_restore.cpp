@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "terminal/write_all.h"
+
 namespace pc::host::term {
 
 namespace {
@@ -24,17 +26,8 @@ RestoreData g_restore;
 volatile std::sig_atomic_t g_armed = 0;
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 void restore_terminal() {
-    write_all(g_restore.fd, g_restore.leave.data(), g_restore.leave_size);
+    write_all(g_restore.fd, std::string_view(g_restore.leave.data(), g_restore.leave_size));
     if (g_restore.have_modes) ::tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
 }
 
