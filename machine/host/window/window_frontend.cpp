@@ -26,6 +26,7 @@
 #include "window/row_band.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"
+#include "window/x_errors.h"
 
 namespace pc::host {
 
@@ -107,8 +108,10 @@ class WindowFrontend final : public HostFrontend {
         // On X the window's pixels go to the server as they are, and only the rows that
         // changed; through a texture SDL would draw and present the whole window every frame.
         if (const char* driver = SDL_GetCurrentVideoDriver();
-            driver && std::string_view(driver) == "x11")
+            driver && std::string_view(driver) == "x11") {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            let_gone_window_errors_pass();
+        }
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
