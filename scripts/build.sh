@@ -7,11 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "release" ]; then
   build="$root/build-release"
   flags=(-DCMAKE_BUILD_TYPE=Release -DPC_SANITIZE=OFF -DPC_BUILD_TESTS=OFF)
-  first="about 5 minutes"
+  first="about 8 minutes"
 else
   build="$root/build"
   flags=(-DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON)
-  first="about 10 minutes"
+  first="about 15 minutes"
 fi
 # ccache hits across clones of the repository in other folders, too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -26,19 +26,25 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 
 # CMake's progress lines ("[ 42%] Building ...") become one line that updates on a terminal, and
-# a line at every tenth on anything else (CI logs); the log keeps every line.
+# a line at every tenth on anything else (CI logs); the log keeps every line. Read by bash itself,
+# a line at a time: an awk may read a pipe in blocks (Debian's mawk does) and show nothing until
+# the build has written several kilobytes.
 show_progress() {
-  awk -v tty="$1" '
-    match($0, /^\[ *[0-9]+%\]/) {
-      pct = substr($0, RSTART + 1, RLENGTH - 3) + 0
-      if (pct < top) next  # targets built side by side report out of order
-      top = pct
-      if (tty) { printf "\r  building: %3d%%", pct; fflush() }
-      else if (pct >= shown + 10 || (pct == 100 && shown < 100)) {
-        shown = pct; printf "  building: %3d%%\n", pct; fflush()
-      }
-    }
-    END { if (tty) printf "\n" }'
+  local tty="$1" line pct top=0 shown=0
+  local pattern='^\[ *([0-9]+)%\]'
+  while IFS= read -r line; do
+    [[ $line =~ $pattern ]] || continue
+    pct=$((10#${BASH_REMATCH[1]}))
+    ((pct < top)) && continue # targets built side by side report out of order
+    top=$pct
+    if ((tty)); then
+      printf '\r  building: %3d%%' "$pct"
+    elif ((pct >= shown + 10 || (pct == 100 && shown < 100))); then
+      shown=$pct
+      printf '  building: %3d%%\n' "$pct"
+    fi
+  done
+  if ((tty)); then printf '\n'; fi
 }
 tty=0
 [ -t 1 ] && tty=1

@@ -24,5 +24,11 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's progress is left out; its warnings and errors are shown, but not debconf's note that it
+# configures packages after unpacking them (it says so whenever apt-utils is not installed).
+quiet_apt() {
+  $SUDO apt-get "$@" 2>&1 >/dev/null |
+    { grep -v '^debconf: delaying package configuration, since apt-utils is not installed' >&2 || true; }
+}
+quiet_apt update -qq
+quiet_apt install -y -qq --no-install-recommends "${missing[@]}"
