@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,62 @@ TEST(HelpWrap, LauncherHelpFitsEachWidthAndKeepsEveryWord) {
             EXPECT_LE(line.size(), width) << line;
         }
         EXPECT_EQ(words(help), words(unwrapped));
+    }
+}
+
+// What a program says of itself, run as `argv0` with `args`: standard output, standard error
+// and the exit code.
+struct Said {
+    std::string out, err;
+    int code = -1;
+};
+Said run_as(std::string argv0, std::vector<std::string> args) {
+    args.insert(args.begin(), std::move(argv0));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream captured;
+    auto* old = std::cout.rdbuf(captured.rdbuf());
+    ::testing::internal::CaptureStderr();
+    Said said;
+    said.code = pc::host::launch(
+        static_cast<int>(argv.size()), argv.data(),
+        {"install", "{command} puts the game onto the hard disk.\n\nKeys:\n  Esc  quit\n",
+         [](pc::Machine&) { return 0; }});
+    said.err = ::testing::internal::GetCapturedStderr();
+    std::cout.rdbuf(old);
+    said.out = captured.str();
+    return said;
+}
+
+// Called through a wrapper or a link under another name, a program speaks as that command.
+TEST(LauncherNames, AProgramNamesItselfAsItWasCalled) {
+    for (const char* argv0 : {"/usr/bin/diskset-install", "diskset-install"}) {
+        SCOPED_TRACE(argv0);
+        const Said version = run_as(argv0, {"--version"});
+        EXPECT_EQ(version.code, 0);
+        EXPECT_EQ(version.out.rfind("diskset-install ", 0), 0u) << version.out;
+        const Said help = run_as(argv0, {"--help"});
+        EXPECT_EQ(help.out.rfind("Usage: diskset-install [OPTIONS]", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("\ndiskset-install puts the game onto the hard disk."),
+                  std::string::npos)
+            << help.out;
+        const Said refused = run_as(argv0, {"--no-such-option"});
+        EXPECT_EQ(refused.code, pc::host::kExitBadUsage);
+        EXPECT_EQ(refused.err.rfind("diskset-install: ", 0), 0u) << refused.err;
+        EXPECT_NE(refused.err.find("(diskset-install --help lists the options)"), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(run_as("", {"--version"}).out.rfind("install ", 0), 0u);
+}
+
+// The option list gives each value a name, not the parser's notation for what it accepts.
+TEST(HelpWrap, OptionsShowNoParserNotation) {
+    const Said help = run_as("install", {"--help"});
+    for (const char* noise : {"TEXT:", ":{", "UINT", "in [64 - 640]"}) {
+        EXPECT_EQ(help.out.find(noise), std::string::npos) << noise << " in\n" << help.out;
+    }
+    for (const char* named : {"--display NAME", "--memory KB", "--mount X=PATH"}) {
+        EXPECT_NE(help.out.find(named), std::string::npos) << named << " in\n" << help.out;
     }
 }
 

@@ -14,6 +14,28 @@ namespace {
 
 using namespace pc;
 
+// What --help and the manual page say of the program; {command} is the name it was called by.
+constexpr const char* kAbout =
+    "{command} shows the emulated PC itself: the 256 glyphs of its character set, the 16 x 16 "
+    "colour pairs of its text mode, and the BIOS word (scan code and character) of each key "
+    "pressed. G opens a graphics screen in EGA mode 10h, run with the program's own keyboard "
+    "and timer handlers: a tile for each scan code lights while its key is held, and a counter "
+    "and a bar show the timer's ticks. It ends with exit code 0.\n"
+    "\n"
+    "Keys:\n"
+    "  any key       shows its BIOS word on the text screen\n"
+    "  G             opens the graphics screen\n"
+    "  Esc           on the graphics screen: back to the text screen; on the text screen: "
+    "end\n"
+    "\n"
+    "Files:\n"
+    "  none          pcdemo reads and writes no files\n"
+    "\n"
+    "Examples:\n"
+    "  In this terminal, then in a window:\n"
+    "    $ {command}\n"
+    "    $ {command} --display window\n";
+
 constexpr uint8_t kTitle = 0x1F;  // bright white on blue
 constexpr uint8_t kLabel = 0x07;
 
@@ -101,9 +123,5 @@ int pcdemo(Machine& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return pc::host::launch(
-        argc, argv,
-        {"pcdemo",
-         "Shows the machine's glyphs and colours, echoes keys, and draws in EGA graphics.", pcdemo,
-         pc::host::Display::terminal});
+    return pc::host::launch(argc, argv, {"pcdemo", kAbout, pcdemo, pc::host::Display::terminal});
 }

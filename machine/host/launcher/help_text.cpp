@@ -60,6 +60,50 @@ void wrap_line(std::string_view line, size_t width, std::string& out) {
 
 }  // namespace
 
+std::string command_name(int argc, char** argv, const std::string& fallback) {
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr) return fallback;
+    std::string_view called = argv[0];
+    called.remove_prefix(std::min(called.size(), called.find_last_of('/') + 1));
+    return called.empty() ? fallback : std::string(called);
+}
+
+std::string with_command_name(std::string_view text, std::string_view name) {
+    constexpr std::string_view kPlaceholder = "{command}";
+    std::string out;
+    for (size_t at = text.find(kPlaceholder); at != std::string_view::npos;
+         at = text.find(kPlaceholder)) {
+        out.append(text.substr(0, at)).append(name);
+        text.remove_prefix(at + kPlaceholder.size());
+    }
+    return out.append(text);
+}
+
+std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
+                                     CLI::AppFormatMode mode) const {
+    if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+    std::string out = make_usage(app, std::move(name));
+    if (const std::string description = make_description(app); !description.empty()) {
+        out += "\n" + description;
+    }
+    out += make_positionals(app);
+    out += make_groups(app, mode);
+    out += make_subcommands(app, mode);
+    out += "\n" + make_footer(app);
+    return out;
+}
+
+std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
+    if (!option->get_option_text().empty()) return " " + option->get_option_text();
+    if (option->get_type_size() == 0) return {};
+    // The type name is followed by each check's own description after a colon.
+    std::string type = option->get_type_name();
+    type.resize(std::min(type.size(), type.find(':')));
+    std::string out = type.empty() ? std::string() : " " + type;
+    if (option->get_expected_max() == CLI::detail::expected_max_vector_size) out += " ...";
+    if (option->get_required()) out += " (required)";
+    return out;
+}
+
 std::string launcher_help_footer() {
     return "Host keys (they go to the machine, not to the program):\n"
            "  Ctrl+F4        insert the next disk of the first drive with a disk set\n"

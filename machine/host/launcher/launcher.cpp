@@ -61,9 +61,12 @@ std::optional<std::string> read_script_text(const std::string& source, std::stri
 
 }  // namespace
 
-int launch(int argc, char** argv, const ProgramInfo& info) {
+int launch(int argc, char** argv, const ProgramInfo& program) {
+    ProgramInfo info = program;
+    info.name = command_name(argc, argv, program.name);
     Options opt;
-    CLI::App app{info.description, info.name};
+    CLI::App app{with_command_name(info.description, info.name), info.name};
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string(info.name) + " " + PC_VERSION);
     app.footer(launcher_help_footer());
     app.add_option("--mount", opt.mounts,
@@ -73,11 +76,13 @@ int launch(int argc, char** argv, const ProgramInfo& info) {
         ->type_name("X=PATH");
     app.add_option("--drive", opt.drive, "the current drive at start")->type_name("X");
     app.add_option("--display", opt.display, "front-end: terminal, window or headless")
-        ->check(CLI::IsMember({"terminal", "window", "headless"}));
+        ->check(CLI::IsMember({"terminal", "window", "headless"}))
+        ->type_name("NAME");
     app.add_option("--terminal-graphics", opt.terminal_graphics,
                    "how the terminal display draws graphics: auto (the terminal's best), sixel, "
                    "kitty, iterm2 or symbols")
-        ->check(CLI::IsMember({"auto", "sixel", "kitty", "iterm2", "symbols"}));
+        ->check(CLI::IsMember({"auto", "sixel", "kitty", "iterm2", "symbols"}))
+        ->type_name("NAME");
     app.add_option("--keys", opt.keys,
                    "key script to play (- for standard input); implies headless")
         ->type_name("FILE");

@@ -12,8 +12,11 @@ namespace pc::host {
 enum class Display { terminal, window, headless, graphics };
 
 struct ProgramInfo {
-    std::string name;         // the host command's name
-    std::string description;  // one line for --help
+    std::string name;  // the host command's name
+    // What the program does, its keys, files and examples, for --help and the manual page, in
+    // paragraphs and the headings "Keys:", "Files:" and "Examples:"; "{command}" stands for the
+    // name the program was called by.
+    std::string description;
     Program program;
     Display default_display = Display::terminal;
 };
