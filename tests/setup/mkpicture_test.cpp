@@ -106,10 +106,19 @@ TEST_F(MkpictureTest, RefusesWhatSetupCouldNotRead) {
         {"table past 8000 bytes", font + "2666 text \"x\"\n", "label 2666 is too high"},
         {"empty label", font + "4 text \"\"\n", "label 4 is empty"},
         {"twice", font + "4 text \"a\"\n4 text \"b\"\n", "label 4 is given twice (lines 2 and 3)"},
+        // A font's faults are reported at the line that names it, as the font's.
         {"16-row font", "font /usr/share/consolefonts/default8x16.psf.gz\n1 text \"a\"\n",
-         "16 pixels high; a tile has 15 rows"},
+         "line 1: font /usr/share/consolefonts/default8x16.psf.gz is 16 pixels high; a tile has "
+         "15 rows"},
         {"font without Unicode table",
-         "font /usr/share/consolefonts/cp850-8x14.psf.gz\n1 text \"a\"\n", "has no Unicode table"},
+         "font /usr/share/consolefonts/cp850-8x14.psf.gz\n\n1 text \"a\"\n",
+         "line 1: font /usr/share/consolefonts/cp850-8x14.psf.gz has no Unicode table"},
+        {"missing font", "font /no/such/font.psf\n# labels\n1 text \"a\"\n",
+         "line 1: cannot read the console font /no/such/font.psf"},
+        {"endless font", "font /dev/zero\n1 text \"a\"\n",
+         "line 1: console font /dev/zero is larger than 1048576 bytes"},
+        {"second font missing", font + "1 text \"a\"\nfont nothere.psf\n2 text \"b\"\n",
+         "line 3: cannot read the console font"},
         {"character the font lacks", font + "1 text \"\xe2\x98\x83\"\n",
          "has no glyph for character U+2603"},
         {"no font", "1 text \"a\"\n", "line 1: a text label needs a `font PATH` line before it"},
@@ -165,6 +174,41 @@ TEST_F(MkpictureTest, ListAndExportRefuseWhatIsNotAPictureFile) {
         EXPECT_EQ(exported.code, 1);
         EXPECT_NE(exported.output.find(c.message), std::string::npos) << exported.output;
         EXPECT_FALSE(fs::exists(dir_ / "out" / "label_0.png"));
+    }
+}
+
+TEST_F(MkpictureTest, UsageErrorsNameAWayOn) {
+    struct Case {
+        const char* arguments;
+        std::vector<const char*> said;
+    };
+    const Case cases[] = {
+        {"bogus",
+         {"there is no subcommand 'bogus'; the subcommands are build, list and export",
+          "(mkpicture --help says what each does)"}},
+        {"", {"name a subcommand: build, list or export", "mkpicture --help"}},
+        {"build d.txt", {"mkpicture build: --output is required", "(mkpicture build --help"}},
+        {"export P.15", {"mkpicture export: folder is required", "(mkpicture export --help"}},
+        {"list", {"mkpicture list: picture is required", "(mkpicture list --help"}},
+        {"--bogus", {"--bogus", "mkpicture --help"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const test::CommandResult r = tool(c.arguments);
+        EXPECT_EQ(r.code, 2);
+        for (const char* part : c.said) {
+            EXPECT_NE(r.output.find(part), std::string::npos) << part << " in " << r.output;
+        }
+    }
+}
+
+TEST_F(MkpictureTest, RefusesAnEndlessDescriptionOrPictureFile) {
+    for (const char* arguments : {"build /dev/zero -o X.15", "list /dev/zero"}) {
+        SCOPED_TRACE(arguments);
+        const test::CommandResult r = tool(arguments);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.output.find("/dev/zero is larger than 1048576 bytes"), std::string::npos)
+            << r.output;
     }
 }
 

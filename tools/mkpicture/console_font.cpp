@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/psf_font.h"
+#include "picture_format.h"
 #include "tool_error.h"
 
 namespace mkpicture {
@@ -37,6 +38,13 @@ ConsoleFont ConsoleFont::load(const std::filesystem::path& file) {
     ConsoleFont font;
     font.psf_ = std::get<pc::psf::PsfFont>(std::move(loaded));
     font.name_ = file.filename().string();
+    if (font.psf_.height > setup::picture::kTileRows) {
+        throw ToolError("font " + file.string() + " is " + std::to_string(font.psf_.height) +
+                        " pixels high; a tile has " + std::to_string(setup::picture::kTileRows) +
+                        " rows: choose a font of at most " +
+                        std::to_string(setup::picture::kTileRows) +
+                        " rows, such as lat1u-14.psf.gz");
+    }
     if (!font.psf_.has_table) {
         throw ToolError("font " + file.string() +
                         " has no Unicode table, so the order of its glyphs is unknown; choose a "

@@ -13,7 +13,8 @@ namespace mkpicture {
 
 class ConsoleFont {
   public:
-    // Throws ToolError for a file that is missing, not a PSF font, or has no Unicode table.
+    // Throws ToolError for a file that is missing, not a PSF font, taller than a tile, or has no
+    // Unicode table.
     static ConsoleFont load(const std::filesystem::path& file);
 
     int width() const { return psf_.width; }

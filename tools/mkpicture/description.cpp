@@ -53,6 +53,7 @@ std::vector<LabelSource> parse_description(std::string_view text,
                                            const std::filesystem::path& base_dir) {
     std::vector<LabelSource> labels;
     std::filesystem::path font;
+    int font_line = 0;
     int line_number = 0;
     while (!text.empty()) {
         ++line_number;
@@ -69,6 +70,7 @@ std::vector<LabelSource> parse_description(std::string_view text,
         if (first == "font") {
             if (rest.empty()) throw fail("font needs a path");
             font = base_dir / std::string(rest);
+            font_line = line_number;
             continue;
         }
         LabelSource label;
@@ -95,6 +97,7 @@ std::vector<LabelSource> parse_description(std::string_view text,
             label.kind = LabelSource::Kind::text;
             label.text = *value;
             label.file = font;
+            label.font_line = font_line;
         } else if (kind == "png") {
             if (rest.empty()) throw fail("png needs a path");
             label.kind = LabelSource::Kind::png;

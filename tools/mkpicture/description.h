@@ -22,6 +22,7 @@ struct LabelSource {
     Kind kind = Kind::text;
     std::string text;            // for text
     std::filesystem::path file;  // the PNG, or the font of a text label
+    int font_line = 0;           // for text: the line that named the font
 };
 
 // Throws ToolError naming the line for anything it cannot read.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "console_font.h"
@@ -53,7 +54,20 @@ The labels setup draws:
   11, 12          row 1's two choices (80 pixels apart)
   21, 22, 23, 24  row 2's four choices (32 pixels apart: keep them short)
   31, 32          row 3's two choices (80 pixels apart)
-  100, 101        the two last rows (save and leave; leave without saving))";
+  100, 101        the two last rows (save and leave; leave without saving)
+
+Files:
+  SETUP.15        the picture file: setup reads it from its current directory
+  labels.txt      a description in the format above (any name will do)
+
+Examples:
+  $ mkpicture build labels.txt -o SETUP.15
+  $ mkpicture list SETUP.15
+  $ mkpicture export SETUP.15 labels)";
+
+// Far more than any description or picture file holds (setup reads 8000 bytes of a picture
+// file); a larger file, or an endless one such as a device, is refused before it fills memory.
+constexpr size_t kMostInputBytes = size_t{1} << 20;
 
 std::string read_text(const fs::path& file) {
     std::error_code ec;
@@ -62,7 +76,15 @@ std::string read_text(const fs::path& file) {
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ToolError("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text(kMostInputBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw ToolError("cannot read " + file.string());
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMostInputBytes) {
+        throw ToolError(file.string() + " is larger than " + std::to_string(kMostInputBytes) +
+                        " bytes; no description or picture file is that large");
+    }
+    return text;
 }
 
 // A picture file's bytes; refuses what is not a picture file.
@@ -75,20 +97,43 @@ std::vector<uint8_t> read_picture(const fs::path& file) {
     return bytes;
 }
 
-Bitmap label_image(const LabelSource& source) {
-    if (source.kind == LabelSource::Kind::png) return read_png(source.file);
-    return ConsoleFont::load(source.file).render(source.text);
+ToolError at_line(int line, const ToolError& error) {
+    return ToolError("description line " + std::to_string(line) + ": " + error.what());
+}
+
+// The fonts of a description by the line that names them, each read once, when a text label
+// first needs it; a font that cannot be used is reported at the line that names it.
+using FontsByLine = std::map<int, ConsoleFont>;
+
+Bitmap label_image(const LabelSource& source, FontsByLine& fonts) {
+    if (source.kind == LabelSource::Kind::png) {
+        try {
+            return read_png(source.file);
+        } catch (const ToolError& e) {
+            throw at_line(source.line, e);
+        }
+    }
+    auto font = fonts.find(source.font_line);
+    if (font == fonts.end()) {
+        try {
+            font = fonts.emplace(source.font_line, ConsoleFont::load(source.file)).first;
+        } catch (const ToolError& e) {
+            throw at_line(source.font_line, e);
+        }
+    }
+    try {
+        return font->second.render(source.text);
+    } catch (const ToolError& e) {
+        throw at_line(source.line, e);
+    }
 }
 
 void build(const fs::path& description, const fs::path& output) {
     const auto sources = parse_description(read_text(description), description.parent_path());
     std::vector<LabelImage> images;
+    FontsByLine fonts;
     for (const auto& source : sources) {
-        try {
-            images.push_back({source.number, source.line, label_image(source)});
-        } catch (const ToolError& e) {
-            throw ToolError("description line " + std::to_string(source.line) + ": " + e.what());
-        }
+        images.push_back({source.number, source.line, label_image(source, fonts)});
     }
     const auto bytes = build_picture(images);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
@@ -120,6 +165,31 @@ void export_labels(const fs::path& picture, const fs::path& folder) {
         write_png(file, label_bitmap(bytes, e));
         std::printf("%s\n", file.string().c_str());
     }
+}
+
+// A usage error as one line, prefixed by the command that refused it, that names a way on: the
+// subcommands, or where --help says more.
+std::string usage_problem(const CLI::App& app, const CLI::ParseError& error) {
+    const auto chosen = app.get_subcommands();
+    if (!chosen.empty()) {
+        const std::string command = "mkpicture " + chosen.front()->get_name();
+        return command + ": " + error.what() + " (" + command + " --help says what it takes)";
+    }
+    const auto rest = app.remaining();
+    if (!rest.empty() && rest.front().starts_with('-')) {
+        return "mkpicture: there is no option " + rest.front() +
+               " (mkpicture --help lists the options)";
+    }
+    if (!rest.empty()) {
+        return "mkpicture: there is no subcommand '" + rest.front() +
+               "'; the subcommands are build, list and export (mkpicture --help says what each "
+               "does)";
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        return "mkpicture: name a subcommand: build, list or export (mkpicture --help says what "
+               "each does)";
+    }
+    return "mkpicture: " + std::string(error.what()) + " (mkpicture --help lists the options)";
 }
 
 }  // namespace
@@ -154,7 +224,7 @@ int main(int argc, char** argv) {
             std::cout << app.help();  // help asked of a subcommand
             return 0;
         }
-        std::cerr << "mkpicture: " << e.what() << "\n";
+        std::cerr << usage_problem(app, e) << "\n";
         return kExitUsage;
     }
     try {
