@@ -101,7 +101,7 @@ void demo_paged_menu() {
     }
     const Entries entries(std::move(items));
     // Three whole columns of eight rows: a page of 24; the last column holds the scroll bar.
-    show_status("Arrows, PgUp, PgDn, Home and End scroll through a hundred entries");
+    show_status("Arrows, PgUp, PgDn, Home, End scroll 100 entries; Enter chooses, Esc leaves");
     FramedWindow box(22, 7, 55, 14, " Paged menu ");
     auto m = entries.menu();
     _menu_mapping(box.window(), *m);
@@ -122,7 +122,7 @@ void demo_menu_size() {
 }
 
 void demo_move_window() {
-    show_status("Arrows move the window; it stays on the screen with its frame");
+    show_status("Arrows move the window; it stays on the screen; Enter or Esc when done");
     FramedWindow box(25, 8, 54, 12, " Move me ");
     const std::array<const char*, 4> lines{" The arrow keys move this", " window and its frame.",
                                            " Enter or Esc when done.", ""};
@@ -134,10 +134,11 @@ void demo_move_window() {
 }
 
 void demo_size_window() {
+    // The way out comes first: a window made small shows its first lines.
     const std::array<const char*, 5> lines{
-        " Up and Left shrink this window,", " Down and Right make it larger.",
-        " Its top left corner stays put.", " Enter or Esc when done.", ""};
-    show_status("Arrows move the bottom and right edges");
+        " Enter or Esc when done.", " Up and Left shrink this window,",
+        " Down and Right make it larger.", " Its top left corner stays put.", ""};
+    show_status("Arrows move the bottom and right edges; Enter or Esc when done");
     // As wide as its longest line and one blank, as tall as its lines.
     FramedWindow box(25, 8, 25 + 33 - 1, 8 + 4 - 1, " Size me ");
     _window_size(box.window(), 1, box.frame(), lines.data(), kText.fore, kText.bright, kText.back,
@@ -161,7 +162,7 @@ void demo_pager() {
 }
 
 void demo_entry_field() {
-    show_status("Typing replaces the text; Ins: insert; Del, Backspace: delete; Enter keeps it");
+    show_status("Typing replaces the text; Ins inserts, Del deletes; Enter keeps it, Esc leaves");
     FramedWindow box(15, 9, 64, 12, " Entry field ");
     _spoke(" Type a directory name; Enter keeps it.", 15, 10, kText.fore, kText.bright, kText.back,
            kText.blink);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win1/win1.h"
@@ -33,13 +34,15 @@ void demo_size_window();
 void demo_pager();
 void demo_entry_field();
 
-// The long text of the pager, ended by an empty line.
+// The long text of the pager: one text a paragraph, " " for a blank row, ended by an empty text.
 win1::LineList pager_lines();
-// `lines` (ended by an empty line) as rows of exactly `width` characters: a longer line is
-// broken between words, its continuations one blank in; every row is padded with blanks. The
-// library's pager writes each row as it is and leaves the rest of the window's row alone, so
+// One paragraph as rows of exactly `width` characters, its words filled greedily into each row
+// between a blank column on the left and one on the right; a blank paragraph is one blank row.
+// The library's pager writes each row as it is and leaves the rest of the window's row alone, so
 // rows that fill the width are what keeps it from showing the ends of earlier lines.
-std::vector<std::string> wrap_lines(win1::LineList lines, size_t width);
+std::vector<std::string> wrap_paragraph(std::string_view text, size_t width);
+// Every paragraph of `paragraphs` (ended by an empty text) wrapped, one after the other.
+std::vector<std::string> wrap_lines(win1::LineList paragraphs, size_t width);
 
 // The menu bar and its pull-down menus, until Esc on the bar or Exit.
 void run_menu_bar(Desktop& desktop);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,8 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "press Right\npress Enter\npress Down\npress Enter\npress Right\npress Right\n"
                     "press Up\npress Enter",
                     25, "Window now 35 x 3"},
-        GalleryCase{"SizeWindowFitsItsText", "press Right\npress Enter\npress Down\npress Enter", 8,
+        GalleryCase{"SizeWindowFitsItsText", "press Right\npress Enter\npress Down\npress Enter", 9,
                     "║ Up and Left shrink this window, ║"},
+        // Shrunk as far as it goes, the window still shows how to leave it.
+        GalleryCase{"SmallSizeWindowShowsTheWayOut",
+                    "press Right\npress Enter\npress Down\npress Enter\npress Up\npress Up\n"
+                    "press Up\npress Up",
+                    8, "║ Enter or Esc when done."},
+        // Each demo's hint says how to leave it.
+        GalleryCase{"PagedMenuHintSaysHowToLeave", "press Enter\npress Down\npress Enter", 25,
+                    "Esc leaves"},
+        GalleryCase{"MoveHintSaysHowToLeave", "press Right\npress Enter\npress Enter", 25,
+                    "Enter or Esc when done"},
+        GalleryCase{"SizeHintSaysHowToLeave", "press Right\npress Enter\npress Down\npress Enter",
+                    25, "Enter or Esc when done"},
+        GalleryCase{"EntryFieldHintSaysHowToLeave",
+                    "press Right\npress Enter\npress End\npress Enter", 25, "Esc leaves"},
         GalleryCase{"EntryFieldHasItsOwnHint", "press Right\npress Enter\npress End\npress Enter",
                     25, "^ Typing replaces the text"},
         GalleryCase{"ColumnMenuHintSaysALetterChooses", "press Enter\npress Enter", 25,
@@ -173,6 +188,54 @@ TEST(GalleryPager, WrapsToTheWidthKeepingEveryWord) {
     }
     EXPECT_EQ(words_of(shown), words_of(source));
     EXPECT_GT(rows.size(), static_cast<size_t>(std::count(source.begin(), source.end(), '\n')));
+}
+
+std::string trimmed_right(const std::string& row) {
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+bool is_heading(const std::string& row) {
+    return std::none_of(row.begin(), row.end(), [](char c) { return std::islower(c) != 0; });
+}
+
+// The pager's rows as its window shows them: each paragraph filled row by row, so that no row
+// could have taken the first word of the row after it, and no word in the column beside the
+// scroll bar.
+TEST(GalleryPager, FillsEachRowAndLeavesAColumnBeforeTheScrollBar) {
+    constexpr size_t kWidth = 69;  // the window's columns less the scroll bar's
+    const auto rows = wingallery::wrap_lines(wingallery::pager_lines(), kWidth);
+    ASSERT_FALSE(rows.empty());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(rows[k]);
+        EXPECT_EQ(rows[k].front(), ' ');
+        EXPECT_EQ(rows[k].back(), ' ');
+        if (k + 1 == rows.size()) break;
+        const std::string row = trimmed_right(rows[k]), next = trimmed_right(rows[k + 1]);
+        // A heading, a blank row and the row after either stand on their own.
+        if (row.empty() || next.empty() || is_heading(row) || is_heading(next)) continue;
+        const std::string first_word = words_of(next).front();
+        EXPECT_GT(row.size() + 1 + first_word.size(), kWidth - 1)
+            << "'" << first_word << "' would fit on the row before it";
+    }
+}
+
+TEST(GalleryPager, WrapsOneParagraph) {
+    struct Case {
+        const char* text;
+        size_t width;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {" ", 8, {"        "}},
+        {"one two three", 12, {" one two    ", " three      "}},
+        {"one two three", 11, {" one two   ", " three     "}},
+        {"ab cd", 7, {" ab cd "}},
+        {"abcdefghij k", 6, {" abcd ", " efgh ", " ij k "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        EXPECT_EQ(wingallery::wrap_paragraph(c.text, c.width), c.rows);
+    }
 }
 
 // At every position of the pager each row of its window shows one line of the text, whole,
