@@ -153,6 +153,41 @@ TEST_F(PcdemoGraphics, TheCornerSaysThatEscGoesBack) {
     EXPECT_EQ(plane_pixel(idle, x + 9, y + 9), Layout::kBackground);
 }
 
+TEST_F(PcdemoGraphics, ALegendShowsTheCellColoursAndNothingTouchesTheRightEdge) {
+    const std::string idle = read_file(dir_ / "idle.bin");
+    ASSERT_EQ(idle.size(), 4 * kPlaneBytes);
+    const int swatch_y = Layout::kLegendY + Layout::kSwatchHeight / 2;
+    EXPECT_EQ(plane_pixel(idle, Layout::kUpSwatchX + Layout::kSwatchWidth / 2, swatch_y),
+              Layout::kKeyUp);
+    EXPECT_EQ(plane_pixel(idle, Layout::kDownSwatchX + Layout::kSwatchWidth / 2, swatch_y),
+              Layout::kKeyDown);
+    // Beside each swatch and on the line below them, the legend's words.
+    const auto ink_in = [&](int left, int right, int top) {
+        for (int y = top; y < top + Layout::kSwatchHeight; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (plane_pixel(idle, x, y) == Layout::kCounter) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(
+        ink_in(Layout::kUpSwatchX + Layout::kSwatchWidth, Layout::kDownSwatchX, Layout::kLegendY));
+    EXPECT_TRUE(
+        ink_in(Layout::kDownSwatchX + Layout::kSwatchWidth, Layout::kHintX, Layout::kLegendY));
+    EXPECT_TRUE(
+        ink_in(Layout::kUpSwatchX, Layout::kHintX, Layout::kLegendY + Layout::kLegendLineStep));
+    // Above the cells the rightmost 8 columns stay blank, as the leftmost 8 do.
+    int left_ink = 0, right_ink = 0;
+    for (int y = 0; y < Layout::kGridTop; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            left_ink += plane_pixel(idle, x, y) != Layout::kBackground;
+            right_ink += plane_pixel(idle, 639 - x, y) != Layout::kBackground;
+        }
+    }
+    EXPECT_EQ(left_ink, 0);
+    EXPECT_EQ(right_ink, 0);
+}
+
 TEST_F(PcdemoGraphics, EscRestoresTheVectorsAndTextMode) {
     const std::string state = read_file(dir_ / "state.json");
     EXPECT_NE(state.find("\"video_mode\": \"03h\""), std::string::npos) << state;
