@@ -10,6 +10,14 @@ add_custom_command(
   COMMENT "Compressing the package's changelog")
 add_custom_target(package_changelog ALL DEPENDS ${PC_DEB_DOC}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README for people using the installed programs; the repository's own speaks of building.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sample game's disk set, so that an installed user can try the installer.
+if(TARGET sample_disks)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/examples/disks/
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/examples
+          PATTERN made EXCLUDE)
+endif()
 install(FILES ${PC_DEB_DOC}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

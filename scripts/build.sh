@@ -52,7 +52,7 @@ status=0
 cmake --build "$build" -j"$(nproc)" -- --no-print-directory 2>&1 | tee "$build/build.log" |
   show_progress "$tty" || status=$?  # pipefail: the build's own status counts
 if [ "$status" -ne 0 ]; then
-  grep -E "error|Error" "$build/build.log" | head -40 >&2
+  grep -E "error:|Error [0-9]|\*\*\*" "$build/build.log" | head -40 >&2
   echo "build failed; the whole log is $build/build.log" >&2
   exit 1
 fi
