@@ -84,22 +84,20 @@ std::string GraphicsScreen::image_sequence(std::string_view sequence, int row, i
 
 std::string GraphicsScreen::leaving_hint(std::string_view program) const {
     if (!drawn_ || forced_ || protocol_ != PictureProtocol::symbols) return {};
-    std::string hint(program);
+    const std::string name(program);
+    // Lines short enough for an 80-column terminal.
     if (multiplexer_ == Multiplexer::tmux && tmux_ && !tmux_->passthrough) {
-        return hint +
-               ": the picture was drawn in symbols: tmux keeps images from the terminal outside "
-               "it. To let them through, run\n    tmux set -g allow-passthrough on\nand start " +
-               hint + " again (in a terminal that shows sixel or kitty images).\n";
+        return name + ": drawn in symbols: tmux keeps images from the terminal outside it.\n" +
+               "To let them through to a terminal that shows sixel or kitty images, run\n" +
+               "    tmux set -g allow-passthrough on\n" + "and start " + name + " again.\n";
     }
     if (through_tmux()) {
-        return hint +
-               ": the picture was drawn in symbols: tmux does not know the terminal outside it "
-               "to show images. If it does, --terminal-graphics sixel (or kitty) sends them "
+        return name + ": drawn in symbols: tmux does not know if the terminal outside it\n" +
+               "shows images. If it does, --terminal-graphics sixel (or kitty) sends them\n" +
                "through tmux; a window (--display window) shows the picture as well.\n";
     }
-    return hint +
-           ": the picture was drawn in symbols; a window (--display window) or a terminal that "
-           "shows images (sixel or kitty) shows it properly.\n";
+    return name + ": drawn in symbols; a window (--display window) or a terminal that\n" +
+           "shows sixel or kitty images shows the picture properly.\n";
 }
 
 TerminalSize GraphicsScreen::terminal_size() {
