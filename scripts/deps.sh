@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config ccache
   libncurses-dev libcli11-dev libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
-  libchafa-dev libsixel-dev libsixel-bin xterm
+  libchafa-dev libsixel-dev libsixel-bin xterm tmux
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db
 )

@@ -37,6 +37,7 @@ PtySession::PtySession(int rows, int columns, int width_px, int height_px,
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &PtySession::on_termprop;
+    callbacks_.sb_pushline = &PtySession::on_scrolled_off;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
@@ -56,6 +57,20 @@ int PtySession::on_termprop(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
     return 1;
+}
+
+int PtySession::on_scrolled_off(int columns, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    std::string line;
+    for (int x = 0; x < columns; ++x) {
+        pc::host::append_utf8(line, cells[x].chars[0] == 0 ? U' ' : cells[x].chars[0]);
+    }
+    self->scrollback_.push_back(std::move(line));
+    return 1;
+}
+
+void PtySession::show_earlier(std::string_view bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
 void PtySession::on_output(const char* bytes, size_t size, void* user) {

@@ -51,6 +51,9 @@ class PtySession {
     // Reads until the program has gone; its wait status, and what it used in `usage` if given.
     int wait_exit(rusage* usage = nullptr);
 
+    // `bytes` as if written to the terminal before the program started (a shell's prompt and
+    // output), to see afterwards what the program left of them.
+    void show_earlier(std::string_view bytes);
     void type(std::string_view bytes);
     // Once the program has written `query`, `reply` is typed back, as a terminal answers it.
     // (Device attributes are answered by the terminal emulator itself.)
@@ -67,10 +70,13 @@ class PtySession {
     VTermPos cursor() const;
     bool cursor_visible() const { return cursor_visible_; }
     int cursor_shape() const { return cursor_shape_; }
+    // The lines scrolled off the top of the normal screen, oldest first.
+    const std::vector<std::string>& scrollback() const { return scrollback_; }
 
   private:
     static int on_termprop(VTermProp prop, VTermValue* value, void* user);
     static void on_output(const char* bytes, size_t size, void* user);
+    static int on_scrolled_off(int columns, const VTermScreenCell* cells, void* user);
     void take_answers();
     // False when the terminal has gone; `got` tells whether anything came.
     bool read_some(int timeout_ms, bool* got = nullptr);
@@ -93,6 +99,7 @@ class PtySession {
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
     bool exited_ = false;
+    std::vector<std::string> scrollback_;
 };
 
 }  // namespace pc::test

@@ -116,7 +116,7 @@ TEST_F(InstallInTerminal, ShowsWhatTheHeadlessRunShowsAndInstallsTheSameTree) {
 
 // With the C locale and 8 colours (TERM=xterm) frames keep their borders through the
 // terminal's line-drawing set, the desktop its pattern, and a shadow still looks different from
-// the desktop it darkens; the power-off chord leaves the screen in the scrollback as ASCII.
+// the desktop it darkens; the power-off chord leaves nothing of the screen behind.
 TEST_F(InstallInTerminal, FramesAndShadowsWithEightColoursInTheCLocale) {
     PtySession session(kRows, kColumns);
     session.start(command("hd_plain"), "xterm", "C");
@@ -145,13 +145,9 @@ TEST_F(InstallInTerminal, FramesAndShadowsWithEightColoursInTheCLocale) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
     const std::string& out = session.output();
-    const size_t title = out.rfind("Install Program V1.0");
-    ASSERT_NE(title, std::string::npos);
-    const size_t from = out.rfind('\n', title);
-    const std::string last_screen = out.substr(from);
-    EXPECT_EQ(last_screen.find('\x1b'), std::string::npos);
-    for (const char c : last_screen) EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
-    EXPECT_NE(last_screen.find("+====="), std::string::npos) << last_screen;
+    const size_t left = out.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.find("Install Program V1.0", left), std::string::npos) << out.substr(left);
 }
 
 }  // namespace

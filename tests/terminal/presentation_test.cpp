@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/drive_names.h"
+#include "core/machine.h"
+#include "dos/dos.h"
+#include "support/temp_dir.h"
 #include "terminal/colour_map.h"
 #include "terminal/cursor_shape.h"
 #include "terminal/host_chords.h"
@@ -133,7 +138,7 @@ TEST(StatusLine, DrivesDisksAndChords) {
     const std::vector<Case> cases = {
         {{{'A', true, 1, 3, "DISK2"}, {'C', false, 0, 1, "harddisk"}},
          " A: DISK2 (2/3)  C: harddisk  | "},
-        {{{'A', true, 0, 2, ""}, {'C', false, 0, 1, ""}}, " A: disk 1/2  | "},  // C says nothing
+        {{{'A', true, 0, 2, ""}, {'C', false, 0, 1, ""}}, " A: (1/2)  | "},  // C says nothing
         {{{'C', false, 0, 1, "a-folder-name-far-too-long"}}, " C: a-folder-name-f~  | "},
     };
     for (const auto& c : cases) {
@@ -151,15 +156,77 @@ TEST(StatusLine, DrivesDisksAndChords) {
     const std::string narrower = status_text(named, false, 78);
     EXPECT_EQ(narrower.find(" A: DISK1 (1/2)  C: hd_pl~  | "), 0u) << narrower;
     const std::string sixty = status_text(named, false, 60);
-    EXPECT_EQ(sixty.find(" A: disk 1/2  | "), 0u) << sixty;
+    EXPECT_EQ(sixty.find(" A: (1/2)  | "), 0u) << sixty;
     const std::vector<DriveStatus> drives = {{'A', true, 1, 3, ""}};
-    EXPECT_EQ(status_text(drives, false, 10), " A: disk 2");
+    EXPECT_EQ(status_text(drives, false, 10), " A: (2/3) ");
     const std::string pending = status_text(drives, true, 100);
     EXPECT_NE(pending.find("q: power off"), std::string::npos) << pending;
     EXPECT_NE(pending.find("Esc: cancel"), std::string::npos) << pending;
     const std::string notice = status_text(drives, false, 100, "No further disk");
     EXPECT_NE(notice.find("| No further disk"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("power off"), std::string::npos) << notice;
+}
+
+// "next disk" is offered, in the chords and after the prefix, only where a drive has a set of
+// several disks to go to.
+TEST(StatusLine, NextDiskOnlyWithADiskSet) {
+    struct Case {
+        const char* what;
+        std::vector<DriveStatus> drives;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        {"a set of two", {{'A', true, 0, 2, "DISK1"}, {'C', false, 0, 1, "hd"}}, true},
+        {"a set on B:", {{'B', true, 1, 3, "D2"}}, true},
+        {"fixed drive only", {{'C', false, 0, 1, "hd"}}, false},
+        {"one floppy disk", {{'A', true, 0, 1, "DISK1"}, {'C', false, 0, 1, "hd"}}, false},
+        {"nothing named", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool pending : {false, true}) {
+            const std::string text = status_text(c.drives, pending, 120);
+            EXPECT_EQ(text.find("next disk") != std::string::npos, c.offered) << text;
+            EXPECT_NE(text.find("q: power off"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(DriveLabel, OneWayForEveryFrontEnd) {
+    struct Case {
+        char drive;
+        const char* name;
+        int index, count;
+        const char* label;
+    };
+    const Case cases[] = {
+        {'A', "DISK1", 0, 2, "A: DISK1 (1/2)"},
+        {'A', "DISK2.IMG", 1, 2, "A: DISK2.IMG (2/2)"},
+        {'A', "", 2, 3, "A: (3/3)"},
+        {'C', "harddisk", 0, 0, "C: harddisk"},
+        {'D', "", 0, 0, "D:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(drive_label(c.drive, c.name, c.index, c.count), c.label);
+    }
+}
+
+// Ctrl+F4 goes through the set and round again; the notice says which disk is in, and says
+// when the set has begun anew.
+TEST(NextDisk, NoticesGoRoundTheSet) {
+    test::TempDir dir("next_disk");
+    for (const char* d : {"DISK1", "DISK2", "DISK3", "hd"})
+        std::filesystem::create_directory(dir / d);
+    Machine m{MachineConfig{}};
+    ASSERT_FALSE(m.dos().mount('C', {dir / "hd"}));
+    EXPECT_FALSE(has_disk_set(m));
+    EXPECT_EQ(insert_next_disk(m), "No further disk to insert: no drive has a set of disks");
+    ASSERT_FALSE(m.dos().mount('A', {dir / "DISK1", dir / "DISK2", dir / "DISK3"}));
+    EXPECT_TRUE(has_disk_set(m));
+    for (const char* notice : {"Disk 2 of 3 is in A:", "Disk 3 of 3 is in A:",
+                               "Disk 1 of 3 is in A: again", "Disk 2 of 3 is in A:"}) {
+        EXPECT_EQ(insert_next_disk(m), notice);
+    }
 }
 
 TEST(ScreenText, NonBlankRowsAsUtf8) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -120,11 +121,11 @@ TEST_F(PcdemoInTerminal, KeysArriveAsBiosWordsAndEscEnds) {
         return session.read_until(
             [&] { return session.row_utf8(25).find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(status_has("Ctrl+F4/")) << session.row_utf8(25);  // the frame after "b" is in
+    EXPECT_TRUE(status_has("| Ctrl+] q: power off")) << session.row_utf8(25);  // after "b"
     session.type("\x1d");
     EXPECT_TRUE(status_has("Esc: cancel")) << session.row_utf8(25);
     session.type("\x1b");
-    EXPECT_TRUE(status_has("Ctrl+F4/")) << session.row_utf8(25);
+    EXPECT_TRUE(status_has("| Ctrl+] q: power off")) << session.row_utf8(25);
     session.type("c");
     EXPECT_TRUE(session.read_until([&] { return newest_key() == "2E63h"; })) << newest_key();
 
@@ -160,8 +161,7 @@ TEST_F(PcdemoInTerminal, NextDiskWithoutASetSaysSo) {
     })) << session.row_utf8(25);
 }
 
-// SIGINT ends the run as the power-off chord does: exit code 130, the terminal as it was, the
-// last screen in the scrollback.
+// SIGINT ends the run as the power-off chord does: exit code 130, the terminal as it was.
 TEST_F(PcdemoInTerminal, SigintEndsWith130AndRestoresTheTerminal) {
     const size_t before = session.output().size();
     ::kill(session.pid(), SIGINT);
@@ -170,42 +170,82 @@ TEST_F(PcdemoInTerminal, SigintEndsWith130AndRestoresTheTerminal) {
     EXPECT_EQ(WEXITSTATUS(status), 130);
     const size_t left = session.output().find(kLeaveAlternateScreen, before);
     ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(session.output().find("Esc ends", left), std::string::npos);
+    EXPECT_EQ(session.output().find("Esc ends", left), std::string::npos);
     EXPECT_TRUE(terminal_modes_restored(session.master()));
 }
 
-// Powered off on a terminal narrower than the PC screen: the last screen comes out in lines
-// that fit it, with no colours.
-TEST_F(PcdemoInTerminal, PowerOffOnANarrowTerminalWrapsTheLastScreen) {
-    constexpr int kNarrow = 50;
-    session.resize(kRows, kNarrow);
-    ASSERT_TRUE(session.read_until(
-        [&] { return session.output().find("Needs 80 x 25") != std::string::npos; }));
+// On a terminal too small for the PC screen the notice says how to get out, and the way it
+// names works there.
+TEST_F(PcdemoInTerminal, TooSmallNoticeNamesTheWayOut) {
+    session.resize(24, kColumns);  // a console fixed at 80 x 24
+    ASSERT_TRUE(session.read_until([&] {
+        return session.output().find("Needs 80 x 25") != std::string::npos &&
+               session.output().find("Ctrl+] then q to quit") != std::string::npos;
+    })) << session.output();
     session.type("\x1d");
     session.type("q");
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string& out = session.output();
-    const size_t left = out.rfind(kLeaveAlternateScreen);
+    const size_t left = session.output().rfind(kLeaveAlternateScreen);
     ASSERT_NE(left, std::string::npos);
-    const size_t text = out.find('\n', left);
-    ASSERT_NE(text, std::string::npos);
-    std::string last_screen = out.substr(text + 1);
-    EXPECT_EQ(last_screen.find('\x1b'), std::string::npos) << last_screen;
-    size_t lines = 0;
-    size_t start = 0;
-    for (size_t end; (end = last_screen.find('\n', start)) != std::string::npos; start = end + 1) {
-        size_t characters = 0;
-        for (size_t i = start; i < end; ++i) {
-            const auto byte = static_cast<unsigned char>(last_screen[i]);
-            if (byte != '\r' && (byte & 0xC0) != 0x80) ++characters;
+    EXPECT_EQ(session.output().find("Esc ends", left), std::string::npos);
+}
+
+// How each way of ending leaves the terminal, read back through the emulator: a shell's lines
+// were on it before. Powered off (the chord, SIGINT) the lines are there as they were and
+// nothing of the program is left or scrolled away, as other full-screen programs leave it;
+// a program that ends leaves its closing line below them.
+TEST(TerminalFrontend, LeavesTheTerminalAsItWasExceptTheClosingLines) {
+    struct Case {
+        const char* how;
+        const char* keys;  // or, if none, SIGINT
+        int exit_code;
+        const char* left;  // the closing line, if any
+    };
+    const Case cases[] = {
+        {"power-off chord", "\x1dq", 130, nullptr},
+        {"SIGINT", nullptr, 130, nullptr},
+        {"the program's end", "\x1b", 0, "pcdemo ended."},
+    };
+    const std::string earlier = "$ ls\r\nDISK1  DISK2  harddisk\r\n$ pcdemo --display terminal\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        PtySession session(kRows, kColumns);
+        session.show_earlier(earlier);
+        std::vector<std::string> shown;
+        for (int row = 0; row < kRows; ++row) shown.push_back(session.row_utf8(row));
+        session.start({pcdemo_path(), "--display", "terminal"}, "xterm-256color");
+        ASSERT_TRUE(session.read_until([&] {
+            return session.row_utf8(25).find("power off") != std::string::npos;
+        })) << session.output();
+        if (c.keys) {
+            session.type(c.keys);
+        } else {
+            ::kill(session.pid(), SIGINT);
         }
-        EXPECT_LE(characters, static_cast<size_t>(kNarrow))
-            << last_screen.substr(start, end - start);
-        ++lines;
+        const int status = session.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+
+        EXPECT_TRUE(session.scrollback().empty()) << session.scrollback().front();
+        for (size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(session.row_utf8(static_cast<int>(row)), shown[row]);
+        }
+        // Below: the closing line, or only the launcher's one line on why the run stopped.
+        std::string below;
+        for (int row = 3; row < kRows; ++row) {
+            const std::string line = session.row_utf8(row);
+            if (line.find_first_not_of(' ') != std::string::npos) below += line + "\n";
+        }
+        EXPECT_EQ(below.find("Esc ends"), std::string::npos) << below;
+        if (c.left) {
+            EXPECT_EQ(below.find(c.left), 0u) << below;
+        } else {
+            EXPECT_LE(std::count(below.begin(), below.end(), '\n'), 1) << below;
+            EXPECT_EQ(below.find("pcdemo: "), 0u) << below;  // "pcdemo: powered off"
+        }
     }
-    EXPECT_GT(lines, 25u);  // the 80-column rows took two lines each
 }
 
 TEST_F(PcdemoInTerminal, SigtermRestoresTheTerminal) {

@@ -19,4 +19,39 @@ const std::string& DriveNames::of(Machine& m, char drive) {
     return known.name;
 }
 
+std::string drive_label(char drive, std::string_view name, int disk_index, int disk_count) {
+    std::string label(1, drive);
+    label += ':';
+    if (!name.empty()) {
+        label += ' ';
+        label += name;
+    }
+    if (disk_count > 0) {
+        label += " (" + std::to_string(disk_index + 1) + "/" + std::to_string(disk_count) + ")";
+    }
+    return label;
+}
+
+bool has_disk_set(Machine& m) {
+    const auto& dos = m.dos();
+    for (const char d : dos.mounted_drives()) {
+        if (dos.is_removable(d) && dos.disk_count(d) >= 2) return true;
+    }
+    return false;
+}
+
+std::string insert_next_disk(Machine& m) {
+    auto& dos = m.dos();
+    for (const char d : dos.mounted_drives()) {
+        if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
+        if (!dos.swap_disk(d)) break;
+        const int index = dos.disk_index(d);
+        // After the last disk the set begins again: a user pressing on to a disk that is not
+        // there learns that they went round.
+        return "Disk " + std::to_string(index + 1) + " of " + std::to_string(dos.disk_count(d)) +
+               " is in " + std::string(1, d) + ":" + (index == 0 ? " again" : "");
+    }
+    return "No further disk to insert: no drive has a set of disks";
+}
+
 }  // namespace pc::host

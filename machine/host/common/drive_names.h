@@ -1,9 +1,11 @@
 // What the front-ends call each mounted drive on their status line or window title: the name
-// of the host folder (or image) behind it.
+// of the host folder (or image) behind it, and the disk of a set that is in. Every front-end
+// writes a drive, and the notice after a disk change, the same way: through this file.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "core/machine.h"
 
@@ -21,5 +23,17 @@ class DriveNames {
     };
     std::array<Known, 26> known_{};
 };
+
+// A drive as shown: "A: DISK1 (1/2)" for a set's first disk, "C: harddisk" for a fixed
+// drive, "A: (1/2)" where the name is unknown or left out. `disk_count` 0: no disk number.
+std::string drive_label(char drive, std::string_view name, int disk_index, int disk_count);
+
+// Whether any drive has a set of several disks: only then is there a next disk to insert.
+bool has_disk_set(Machine& m);
+
+// Inserts the next disk of the first drive with a set of several; what happened, as a notice:
+// "Disk 2 of 2 is in A:", "Disk 1 of 2 is in A: again" when the set begins anew, or that no
+// drive has a set.
+std::string insert_next_disk(Machine& m);
 
 }  // namespace pc::host

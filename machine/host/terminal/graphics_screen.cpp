@@ -46,21 +46,58 @@ void picture_source(Machine& m, std::vector<uint8_t>& out) {
 
 GraphicsScreen::GraphicsScreen(int out_fd, std::optional<PictureProtocol> forced,
                                TerminalProbe& probe)
-    : out_(out_fd), protocol_(forced), probe_(probe) {}
+    : out_(out_fd), protocol_(forced), forced_(forced.has_value()), probe_(probe) {}
 
 GraphicsScreen::~GraphicsScreen() = default;
 
 std::string_view GraphicsScreen::remove_sequence() const {
-    return protocol_ == PictureProtocol::kitty ? kKittyDeleteAll : std::string_view{};
+    return remove_;
 }
 
 PictureProtocol GraphicsScreen::protocol() {
-    if (!protocol_) {
+    if (settled_) return *protocol_;
+    settled_ = true;
+    multiplexer_ = multiplexer_of(environ);
+    if (multiplexer_ == Multiplexer::tmux) {
+        // tmux answers the terminal queries itself; what the terminal outside it takes, and
+        // whether images may go there, only tmux can say.
+        tmux_ = ask_tmux(std::getenv("TMUX_PANE"));
+        if (!protocol_) {
+            const auto outer = through_tmux() ? outer_protocol(*tmux_) : std::nullopt;
+            protocol_ = outer.value_or(PictureProtocol::symbols);
+        }
+    } else if (multiplexer_ == Multiplexer::screen) {
+        if (!protocol_) protocol_ = PictureProtocol::symbols;
+    } else if (!protocol_) {
         const TerminalEnvironment env = environment_of(environ);
         protocol_ =
             choose_protocol(env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.graphics());
     }
+    if (*protocol_ == PictureProtocol::kitty) remove_ = image_sequence(kKittyDeleteAll, 0, 0);
     return *protocol_;
+}
+
+std::string GraphicsScreen::image_sequence(std::string_view sequence, int row, int column) const {
+    if (!through_tmux()) return std::string(sequence);
+    return tmux_passthrough(*tmux_, row, column, sequence);
+}
+
+std::string GraphicsScreen::leaving_hint(std::string_view program) const {
+    if (!drawn_ || forced_ || protocol_ != PictureProtocol::symbols) return {};
+    const std::string name(program);
+    // Lines short enough for an 80-column terminal.
+    if (multiplexer_ == Multiplexer::tmux && tmux_ && !tmux_->passthrough) {
+        return name + ": drawn in symbols: tmux keeps images from the terminal outside it.\n" +
+               "To let them through to a terminal that shows sixel or kitty images, run\n" +
+               "    tmux set -g allow-passthrough on\n" + "and start " + name + " again.\n";
+    }
+    if (through_tmux()) {
+        return name + ": drawn in symbols: tmux does not know if the terminal outside it\n" +
+               "shows images. If it does, --terminal-graphics sixel (or kitty) sends them\n" +
+               "through tmux; a window (--display window) shows the picture as well.\n";
+    }
+    return name + ": drawn in symbols; a window (--display window) or a terminal that\n" +
+           "shows sixel or kitty images shows the picture properly.\n";
 }
 
 TerminalSize GraphicsScreen::terminal_size() {
@@ -105,17 +142,18 @@ std::string GraphicsScreen::frame_bytes(const std::string& picture,
             const int old_id = kitty_id_;
             kitty_id_ = 3 - kitty_id_;
             out += move_to(0, placement.column);
-            out += kitty_image_sequence(picture, kitty_id_, placement);
-            out += "\x1b_Ga=d,d=I,i=" + std::to_string(old_id) + ",q=2\x1b\\";
+            out += image_sequence(kitty_image_sequence(picture, kitty_id_, placement) +
+                                      "\x1b_Ga=d,d=I,i=" + std::to_string(old_id) + ",q=2\x1b\\",
+                                  0, placement.column);
             break;
         }
         case PictureProtocol::iterm2:
             out += move_to(0, placement.column);
-            out += iterm2_image_sequence(picture, placement);
+            out += image_sequence(iterm2_image_sequence(picture, placement), 0, placement.column);
             break;
         case PictureProtocol::sixel:
             out += move_to(0, placement.column);
-            out += picture;
+            out += image_sequence(picture, 0, placement.column);
             break;
     }
     return out;
@@ -136,12 +174,20 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
     }
     std::string bytes;
     if (!showing_ || !(placement == last_placement_)) {
+        // The pane may have moved in the terminal outside tmux along with its new size.
+        if (showing_ && through_tmux()) {
+            if (auto pane = ask_tmux(std::getenv("TMUX_PANE"))) tmux_ = pane;
+        }
         // A new place: what was drawn before (text, or a picture elsewhere) goes first.
         bytes = "\x1b[0m\x1b[2J";
-        if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
+        bytes += remove_;
     }
     if (protocol() == PictureProtocol::symbols) {
-        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal());
+        if (!chafa_) {
+            const bool sextants = tmux_ ? draws_sextants(tmux_->outer_term, tmux_->outer_type)
+                                        : environment_of(environ).sextants;
+            chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal(), sextants);
+        }
         bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
     } else {
         scale_nearest(graphics_image(m), placement.width_px(), placement.height_px(), scaled_);
@@ -150,6 +196,7 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
     }
     write_all(out_, bytes);
     showing_ = true;
+    drawn_ = true;
     sent_ = true;
     last_sent_ = now;
     due_at_ = 0;
@@ -162,8 +209,7 @@ void GraphicsScreen::leave() {
     showing_ = false;
     last_source_.clear();
     due_at_ = 0;
-    std::string bytes;
-    if (protocol() == PictureProtocol::kitty) bytes += kKittyDeleteAll;
+    std::string bytes = remove_;
     bytes += "\x1b[0m\x1b[2J";
     write_all(out_, bytes);
 }

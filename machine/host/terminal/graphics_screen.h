@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/machine.h"
 #include "terminal/chafa_picture.h"
+#include "terminal/multiplexer.h"
 #include "terminal/picture_protocol.h"
 #include "terminal/sixel_picture.h"
 #include "terminal/terminal_answers.h"
@@ -48,13 +50,28 @@ class GraphicsScreen {
     // The protocol, found out now if it is not yet known (this may ask the terminal).
     PictureProtocol settle_protocol() { return protocol(); }
 
+    // What the user is told once, on leaving, when the picture could only be drawn in symbols
+    // and a better way exists (tmux's passthrough, a window, a terminal that shows images);
+    // empty when there is nothing to say. `program` begins the line.
+    std::string leaving_hint(std::string_view program) const;
+
   private:
     PictureProtocol protocol();
     TerminalSize terminal_size();
     std::string frame_bytes(const std::string& picture, const PicturePlacement& placement);
+    // `sequence` as it reaches the terminal: through tmux's passthrough, put at `row` and
+    // `column` of the pane, when images go that way.
+    std::string image_sequence(std::string_view sequence, int row, int column) const;
+    bool through_tmux() const { return tmux_ && tmux_->passthrough; }
 
     int out_;
     std::optional<PictureProtocol> protocol_;
+    bool forced_ = false;
+    bool settled_ = false;  // the protocol and the way to the terminal are known
+    Multiplexer multiplexer_ = Multiplexer::none;
+    std::optional<TmuxPane> tmux_;  // inside tmux, what it said of the pane
+    std::string remove_;            // what takes every picture away, as sent
+    bool drawn_ = false;            // a picture was drawn at all
     TerminalProbe& probe_;
     std::unique_ptr<ChafaPicture> chafa_;
     SixelPicture sixel_;

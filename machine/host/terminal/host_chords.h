@@ -16,6 +16,8 @@ namespace pc::host::term {
 enum class ChordAction { pass, swallow, next_disk, power_off };
 
 inline constexpr const char* kChordHelp = "Ctrl+F4/Ctrl+] n: next disk  Ctrl+] q: power off";
+// Where no drive has a set of disks.
+inline constexpr const char* kPowerOffHelp = "Ctrl+] q: power off";
 
 class HostChords {
   public:

@@ -51,7 +51,15 @@ TerminalEnvironment environment_of(const char* const* envp) {
     env.kitty = term == "xterm-kitty" || term == "xterm-ghostty" || program == "WezTerm" ||
                 program == "ghostty" || !variable(envp, "KITTY_WINDOW_ID").empty();
     env.iterm2 = program == "iTerm.app" || program == "vscode";
+    env.sextants = draws_sextants(term, program);
     return env;
+}
+
+bool draws_sextants(std::string_view term, std::string_view name) {
+    for (const std::string_view known : {"kitty", "foot", "WezTerm", "ghostty"}) {
+        if (name.starts_with(known) || term.find(known) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 PictureProtocol choose_protocol(const TerminalEnvironment& env, const TerminalAnswers& answers) {

@@ -16,10 +16,16 @@ std::string_view protocol_name(PictureProtocol protocol);
 
 // What the environment says of the terminal (its own variables, as terminals set them).
 struct TerminalEnvironment {
-    bool kitty = false;   // the kitty graphics protocol: kitty, WezTerm, Ghostty
-    bool iterm2 = false;  // iTerm2's inline images: iTerm2, WezTerm, VS Code's terminal
+    bool kitty = false;     // the kitty graphics protocol: kitty, WezTerm, Ghostty
+    bool iterm2 = false;    // iTerm2's inline images: iTerm2, WezTerm, VS Code's terminal
+    bool sextants = false;  // draws the sextant symbols itself (see draws_sextants)
 };
 TerminalEnvironment environment_of(const char* const* envp);
+
+// Whether a terminal, by its TERM or by the name it gives itself (its version answer, as
+// tmux reports it), draws the sextant symbols itself rather than leaving them to a font that
+// may lack them: kitty, foot, WezTerm, Ghostty.
+bool draws_sextants(std::string_view term, std::string_view name);
 
 // The environment first (its answer is certain and costs no round trip), then the answers.
 PictureProtocol choose_protocol(const TerminalEnvironment& env, const TerminalAnswers& answers);

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "common/cp437.h"
 #include "terminal/colour_map.h"
 #include "terminal/plain_glyphs.h"
@@ -74,9 +78,21 @@ void ScreenPainter::show_message(Showing what, const std::string& line) {
     last_status_.clear();
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
-    const int width = static_cast<int>(line.size());
-    const int x = width < COLS ? (COLS - width) / 2 : 0;
-    mvwaddnstr(stdscr, LINES / 2, x, line.c_str(), COLS);
+    // Each line of the message centred, the block of them in the middle.
+    std::vector<std::string_view> message_lines;
+    for (size_t start = 0;;) {
+        const size_t end = line.find('\n', start);
+        message_lines.push_back(std::string_view(line).substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const int top = std::max(0, (LINES - static_cast<int>(message_lines.size())) / 2);
+    for (size_t i = 0; i < message_lines.size(); ++i) {
+        const std::string text(message_lines[i]);
+        const int width = static_cast<int>(text.size());
+        const int x = width < COLS ? (COLS - width) / 2 : 0;
+        mvwaddnstr(stdscr, top + static_cast<int>(i), x, text.c_str(), COLS);
+    }
     set_cursor(CursorShape::hidden);
     wnoutrefresh(stdscr);
     doupdate();
@@ -145,8 +161,10 @@ void ScreenPainter::set_cursor(CursorShape shape) {
 
 void ScreenPainter::paint(const Frame& frame) {
     if (!terminal_fits()) {
+        // On a console fixed at a smaller size there is no other way out than the chord.
         show_message(Showing::too_small, "Needs 80 x 25, this terminal is " + std::to_string(COLS) +
-                                             " x " + std::to_string(LINES) + ": please enlarge it");
+                                             " x " + std::to_string(LINES) +
+                                             ": please enlarge it\nor press Ctrl+] then q to quit");
         return;
     }
     paint_cells(frame);

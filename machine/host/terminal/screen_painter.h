@@ -50,6 +50,7 @@ class ScreenPainter {
   private:
     enum class Showing { nothing, cells, too_small };
 
+    // `line` may hold several lines, separated by "\n".
     void show_message(Showing what, const std::string& line);
     void paint_cells(const Frame& frame);
     void paint_status(const std::string& status);

@@ -1,5 +1,8 @@
 #include "terminal/status_line.h"
 
+#include <algorithm>
+
+#include "common/drive_names.h"
 #include "terminal/host_chords.h"
 
 namespace pc::host::term {
@@ -23,15 +26,7 @@ std::string drives_text(std::span<const DriveStatus> drives, size_t name_limit) 
     for (const auto& d : drives) {
         const std::string name = shown_name(d.name, name_limit);
         if (!d.removable && name.empty()) continue;
-        text += d.drive;
-        text += ':';
-        if (!name.empty()) text += " " + name;
-        if (d.removable) {
-            const std::string disk =
-                std::to_string(d.disk_index + 1) + "/" + std::to_string(d.disk_count);
-            text += name.empty() ? " disk " + disk : " (" + disk + ")";
-        }
-        text += "  ";
+        text += drive_label(d.drive, name, d.disk_index, d.removable ? d.disk_count : 0) + "  ";
     }
     return text + "| ";
 }
@@ -40,13 +35,17 @@ std::string drives_text(std::span<const DriveStatus> drives, size_t name_limit) 
 
 std::string status_text(std::span<const DriveStatus> drives, bool prefix_pending, size_t width,
                         const std::string& notice) {
+    // "next disk" is offered only where there is a disk to go to.
+    const bool disk_set = std::ranges::any_of(
+        drives, [](const DriveStatus& d) { return d.removable && d.disk_count >= 2; });
     std::string right;
     if (prefix_pending) {
-        right = "Ctrl+] ... n: next disk  q: power off  Esc: cancel  Ctrl+]: send Ctrl+]";
+        right = disk_set ? "Ctrl+] ... n: next disk  q: power off  Esc: cancel  Ctrl+]: send Ctrl+]"
+                         : "Ctrl+] ... q: power off  Esc: cancel  Ctrl+]: send Ctrl+]";
     } else if (!notice.empty()) {
         right = notice;
     } else {
-        right = kChordHelp;
+        right = disk_set ? kChordHelp : kPowerOffHelp;
     }
     std::string text;
     for (const size_t limit : kNameLimits) {

@@ -54,9 +54,10 @@ constexpr MachineTime kNoticePeriod = kPitHz * 3;
 
 class TerminalFrontend final : public HostFrontend {
   public:
-    TerminalFrontend(SCREEN* screen, std::optional<PictureProtocol> graphics,
+    TerminalFrontend(std::string program, SCREEN* screen, std::optional<PictureProtocol> graphics,
                      std::unique_ptr<TerminalRestore> restore, bool unicode)
-        : screen_(screen),
+        : program_(std::move(program)),
+          screen_(screen),
           restore_(std::move(restore)),
           painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
                                 unicode}),
@@ -119,9 +120,13 @@ class TerminalFrontend final : public HostFrontend {
         present(m);
         const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
         leave_curses();
-        if (m.video().mode != kGraphicsMode) {
+        // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
+        // one stopped from the host (power off, SIGINT) leaves the terminal as it found it,
+        // as any full-screen program does that is left.
+        if (!stopped_by_host_ && m.video().mode != kGraphicsMode) {
             write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
         }
+        write_all(STDERR_FILENO, graphics_.leaving_hint(program_));
     }
 
   private:
@@ -154,8 +159,9 @@ class TerminalFrontend final : public HostFrontend {
         }
     }
 
-    static void stop_if_interrupted() {
+    void stop_if_interrupted() {
         if (TerminalRestore::interrupted()) {
+            stopped_by_host_ = true;
             throw MachineStop{TerminalRestore::kInterruptedExitCode, "interrupted"};
         }
     }
@@ -380,6 +386,7 @@ class TerminalFrontend final : public HostFrontend {
                 present(m);
                 return false;
             case ChordAction::power_off:
+                stopped_by_host_ = true;
                 throw MachineStop{130, "powered off"};
         }
         return false;
@@ -387,18 +394,11 @@ class TerminalFrontend final : public HostFrontend {
 
     // Inserts the next disk of the first drive with a set of several, or says there is none.
     void next_disk(Machine& m) {
-        auto& dos = m.dos();
-        for (const char d : dos.mounted_drives()) {
-            if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
-            if (!dos.swap_disk(d)) break;
-            show_notice("Disk " + std::to_string(dos.disk_index(d) + 1) + " of " +
-                        std::to_string(dos.disk_count(d)) + " is in " + std::string(1, d) + ":");
-            return;
-        }
-        show_notice("No further disk to insert: no drive has a set of disks");
-        if (LINES <= kScreenRows) beep();  // no status line to say it on
+        show_notice(insert_next_disk(m));
+        if (!has_disk_set(m) && LINES <= kScreenRows) beep();  // no status line to say it on
     }
 
+    std::string program_;  // its name begins what is said on leaving
     SCREEN* screen_;
     std::unique_ptr<TerminalRestore> restore_;
     ScreenPainter painter_;
@@ -412,6 +412,7 @@ class TerminalFrontend final : public HostFrontend {
     TermFamily family_;
     std::chrono::steady_clock::time_point start_;
     bool active_ = true;
+    bool stopped_by_host_ = false;  // powered off or interrupted, not ended by the program
     bool presented_ = false;
     MachineTime last_present_ = 0;
     bool rang_ = false;
@@ -464,7 +465,8 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
     // set and ASCII.
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    return std::make_unique<TerminalFrontend>(screen, graphics, std::move(restore), unicode);
+    return std::make_unique<TerminalFrontend>(options.program_name, screen, graphics,
+                                              std::move(restore), unicode);
 }
 
 }  // namespace pc::host

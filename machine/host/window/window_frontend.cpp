@@ -203,14 +203,10 @@ class WindowFrontend final : public HostFrontend {
         return !codes.empty();
     }
 
-    // Inserts the next disk of the first drive with a set of several, or says there is none.
+    // Inserts the next disk of the first drive with a set of several, and says which went in
+    // (or that there is none) in the title for a moment.
     void next_disk(Machine& m) {
-        auto& dos = m.dos();
-        for (const char drive : dos.mounted_drives()) {
-            if (!dos.is_removable(drive) || dos.disk_count(drive) < 2) continue;
-            if (dos.swap_disk(drive)) return;
-        }
-        notice_ = "no further disk to insert";
+        notice_ = insert_next_disk(m);
         notice_until_ = Clock::now() + kNoticeTime;
     }
 
@@ -223,12 +219,8 @@ class WindowFrontend final : public HostFrontend {
             const bool removable = m.dos().is_removable(drive);
             if (name.empty() && !removable) continue;
             drives += drives.empty() ? " - " : ", ";
-            drives += std::string(1, drive) + ":";
-            if (!name.empty()) drives += " " + name;
-            if (removable) {
-                drives += " (disk " + std::to_string(m.dos().disk_index(drive) + 1) + " of " +
-                          std::to_string(m.dos().disk_count(drive)) + ")";
-            }
+            drives += drive_label(drive, name, m.dos().disk_index(drive),
+                                  removable ? m.dos().disk_count(drive) : 0);
         }
         title += drives;
         if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + notice_;
