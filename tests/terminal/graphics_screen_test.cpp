@@ -94,7 +94,7 @@ TEST_F(GraphicsScreenTest, LeavingTakesThePictureAway) {
         screen.show(m, 0);
         sent();
         EXPECT_TRUE(screen.showing());
-        screen.leave();
+        EXPECT_TRUE(screen.leave());
         EXPECT_NE(sent().find(c.removes), std::string::npos);
         EXPECT_FALSE(screen.showing());
         // The next picture is drawn whole, though nothing changed.

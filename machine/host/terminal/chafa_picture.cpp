@@ -35,15 +35,16 @@ struct ChafaPicture::Chafa {
     }
 };
 
-ChafaPicture::ChafaPicture(bool truecolour)
+ChafaPicture::ChafaPicture(bool truecolour, bool unicode)
     : truecolour_(truecolour), chafa_(std::make_unique<Chafa>()) {
     chafa_->info = term_info();
     chafa_->symbols = chafa_symbol_map_new();
     // Blocks only: they tile the picture's flat areas and edges; other symbols would read as
-    // letters.
+    // letters. Without UTF-8 there are no blocks to send: ASCII's shapes, in the colours.
     chafa_symbol_map_add_by_tags(
         chafa_->symbols,
-        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        static_cast<ChafaSymbolTags>((unicode ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII) |
+                                     CHAFA_SYMBOL_TAG_SPACE));
 }
 
 ChafaPicture::~ChafaPicture() = default;

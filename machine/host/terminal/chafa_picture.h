@@ -13,8 +13,9 @@ namespace pc::host::term {
 class ChafaPicture {
   public:
     // `truecolour`: the terminal takes 24-bit colours (else the 240 colours of xterm's 256
-    // that are not the terminal's own 16).
-    explicit ChafaPicture(bool truecolour);
+    // that are not the terminal's own 16). `unicode`: the terminal shows UTF-8 (else the
+    // symbols are ASCII characters, which any locale shows).
+    ChafaPicture(bool truecolour, bool unicode);
     ~ChafaPicture();
     ChafaPicture(const ChafaPicture&) = delete;
     ChafaPicture& operator=(const ChafaPicture&) = delete;

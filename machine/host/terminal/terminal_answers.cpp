@@ -13,6 +13,9 @@ namespace pc::host::term {
 
 namespace {
 
+// More than any terminal answers to a batch of queries, with a few keys typed meanwhile.
+constexpr size_t kLongestReply = 4096;
+
 // The numeric parameters of a CSI sequence's body ("4;350;640"); empty parts count as 0.
 std::vector<int> parameters(std::string_view body) {
     std::vector<int> out;
@@ -34,32 +37,46 @@ bool final_byte(char c) {
     return c >= 0x40 && c <= 0x7E;
 }
 
-void take_csi(std::string_view body, char final, TerminalAnswers& answers) {
+// True if the sequence was an answer (else it is a key typed meanwhile).
+bool take_csi(std::string_view body, char final, TerminalAnswers& answers) {
     const bool private_mark = !body.empty() && body.front() == '?';
     if (private_mark) body.remove_prefix(1);
     if (final == 'c' && private_mark) {
         answers.complete = true;
         const auto p = parameters(body);
+        answers.device_class = p.front();
         // The first parameter is the terminal's class; the rest are its features.
         for (size_t i = 1; i < p.size(); ++i) answers.sixel |= p[i] == 4;
-    } else if (final == 'u' && private_mark) {
+        return true;
+    }
+    if (final == 'u' && private_mark) {
         answers.kitty_keyboard = true;
-    } else if (final == 't' && !private_mark) {
+        return true;
+    }
+    if (final == 't' && !private_mark) {
         const auto p = parameters(body);
-        if (p.size() == 3 && p[0] == 4 && p[1] > 0 && p[2] > 0) {
-            answers.text_height_px = p[1];
-            answers.text_width_px = p[2];
+        if (p.size() == 3 && p[0] == 4) {
+            if (p[1] > 0 && p[2] > 0) {
+                answers.text_height_px = p[1];
+                answers.text_width_px = p[2];
+            }
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace
 
-TerminalAnswers parse_terminal_answers(std::string_view bytes) {
+TerminalAnswers parse_terminal_answers(std::string_view bytes, std::string* other) {
     TerminalAnswers answers;
+    auto keep = [&](std::string_view typed) {
+        if (other) other->append(typed);
+    };
     size_t i = 0;
     while (i < bytes.size()) {
         if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) {
+            keep(bytes.substr(i, 1));
             ++i;
             continue;
         }
@@ -67,8 +84,13 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
         if (kind == '[') {
             size_t end = i + 2;
             while (end < bytes.size() && !final_byte(bytes[end])) ++end;
-            if (end >= bytes.size()) break;
-            take_csi(bytes.substr(i + 2, end - i - 2), bytes[end], answers);
+            if (end >= bytes.size()) {
+                keep(bytes.substr(i));
+                break;
+            }
+            if (!take_csi(bytes.substr(i + 2, end - i - 2), bytes[end], answers)) {
+                keep(bytes.substr(i, end + 1 - i));
+            }
             i = end + 1;
         } else if (kind == '_') {
             // An application program command, ended by ST (ESC \).
@@ -78,13 +100,15 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
             if (end == std::string_view::npos) break;
             i = end + 2;
         } else {
+            keep(bytes.substr(i, 1));
             i += 1;
         }
     }
     return answers;
 }
 
-TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms) {
+TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms,
+                             std::string& typed) {
     if (!write_all(out, query)) return {};
     std::string reply;
     TerminalAnswers answers;
@@ -100,7 +124,19 @@ TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeou
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n <= 0) break;
         reply.append(buffer, static_cast<size_t>(n));
+        // A terminal that floods instead of answering is not waited for past a bound.
+        if (reply.size() > kLongestReply) break;
         answers = parse_terminal_answers(reply);
+    }
+    return parse_terminal_answers(reply, &typed);
+}
+
+const TerminalAnswers& TerminalProbe::graphics(bool may_ask_kitty) {
+    if (graphics_.asked) return graphics_.answers;
+    TerminalAnswers& answers = ask(graphics_, kPixelQueries);
+    if (may_ask_kitty && answers.complete && answers.device_class >= kKittyQueryClass) {
+        answers.kitty_graphics =
+            ask_terminal(in_, out_, kKittyGraphicsQueries, kTimeoutMs, typed_).kitty_graphics;
     }
     return answers;
 }

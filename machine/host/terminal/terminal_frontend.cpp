@@ -9,6 +9,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bios/keyboard.h"
@@ -49,13 +51,17 @@ constexpr int kEscapeDelayMs = 25;
 constexpr MachineTime kFramePeriod = kPitHz / 60;
 // A tone rings the terminal bell at most this often.
 constexpr MachineTime kBellPeriod = kPitHz / 2;
+// The most of what was typed before the start that is kept for the program (a few lines' worth;
+// the rest stays for the program to read as it comes).
+constexpr size_t kMostTypedAhead = 4096;
 // How long a notice stays on the status line.
 constexpr MachineTime kNoticePeriod = kPitHz * 3;
 
 class TerminalFrontend final : public HostFrontend {
   public:
+    // `typed`: what was typed before the program started, as keys are sent in raw mode.
     TerminalFrontend(SCREEN* screen, std::optional<PictureProtocol> graphics,
-                     std::unique_ptr<TerminalRestore> restore, bool unicode)
+                     std::unique_ptr<TerminalRestore> restore, bool unicode, std::string typed)
         : screen_(screen),
           restore_(std::move(restore)),
           painter_(PainterSetup{has_colors() ? COLORS : 0, terminfo_string("Ss"), STDOUT_FILENO,
@@ -63,7 +69,8 @@ class TerminalFrontend final : public HostFrontend {
           unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
           start_(std::chrono::steady_clock::now()),
-          graphics_(STDOUT_FILENO, graphics, probe_) {
+          graphics_(STDOUT_FILENO, graphics, probe_),
+          typed_(std::move(typed)) {
         leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
                  terminfo_string("rmcup") + painter_.cursor_reset_sequence();
         restore_->arm(leave_);
@@ -116,11 +123,20 @@ class TerminalFrontend final : public HostFrontend {
 
     void finish(Machine& m, int) override {
         if (!active_) return;
-        present(m);
+        try {
+            present(m);
+        } catch (const MachineStop&) {
+            gone_ = true;  // the run has ended already: there is no one to show the screen to
+        }
         const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
         leave_curses();
+        if (gone_) return;
         if (m.video().mode != kGraphicsMode) {
-            write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
+            gone_ = !write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
+        }
+        // What went wrong with the picture, where it stays readable after the run.
+        if (!gone_ && !graphics_.trouble().empty()) {
+            gone_ = !write_all(STDERR_FILENO, graphics_.trouble() + "\n");
         }
     }
 
@@ -147,6 +163,9 @@ class TerminalFrontend final : public HostFrontend {
             pollfd input{STDIN_FILENO, POLLIN, 0};
             ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT) is handled below
             stop_if_interrupted();
+            // A terminal that has hung up without a SIGHUP reaching this process (it was not
+            // the session's terminal, or the signal is ignored) would wake every poll at once.
+            if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) stop_terminal_gone(EIO);
             if (notice_shown_ && now() >= notice_until_) present(m);
             if (graphics_.due_at() != 0 && now() >= graphics_.due_at()) present(m);
             if (take_input(m) && fits_screen(m)) return;
@@ -176,13 +195,14 @@ class TerminalFrontend final : public HostFrontend {
         notice_shown_ = true;
     }
 
+    // Puts the terminal back; what a terminal that has gone refuses is not tried again.
     void leave_curses() {
         if (!active_) return;
         active_ = false;
-        graphics_.leave();
-        keys_.leave();
+        if (!gone_) gone_ = !graphics_.leave();
+        if (!gone_) gone_ = !keys_.leave();
         endwin();
-        write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
+        if (!gone_) gone_ = !write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
         restore_->disarm();
     }
 
@@ -194,7 +214,7 @@ class TerminalFrontend final : public HostFrontend {
         }
         if (graphics_.showing()) {
             // Back to text: the picture goes, and ncurses clears and repaints every cell.
-            graphics_.leave();
+            if (!graphics_.leave()) stop_terminal_gone(errno);
             painter_.invalidate();
             clearok(curscr, TRUE);
         }
@@ -271,7 +291,8 @@ class TerminalFrontend final : public HostFrontend {
             keys_.send_mode();
             if (!keys_.kitty()) rearm();
         }
-        bool got = false;
+        // Keys typed before the terminal was asked, or while it was, go before what follows.
+        bool got = take_typed(m);
         for (const uint8_t code : keys_.held().release_due(now())) {
             m.keyboard_controller().enqueue(code);
             got = true;
@@ -289,6 +310,38 @@ class TerminalFrontend final : public HostFrontend {
         const auto codes = e.type == KeyEventType::release ? keys_.held().key_up(e.key, now())
                                                            : keys_.held().key_down(e.key, now());
         for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+    }
+
+    // Keys typed before the program started, and while the terminal was asked about itself,
+    // decoded as take_input decodes what ncurses leaves undecoded.
+    bool take_typed(Machine& m) {
+        std::string bytes = std::exchange(typed_, std::string());
+        bytes += probe_.take_typed();
+        bool got = false;
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            const auto c = static_cast<unsigned char>(rest.front());
+            if (c == 0x1B) {
+                size_t end = 1;
+                while (end < rest.size() && rest[end] >= 0x20 && rest[end] < 0x7F) ++end;
+                const EscapeDecode decoded = decode_escape(rest.substr(0, end), family_);
+                if (decoded.key) got |= handle_key(m, *decoded.key);
+                rest.remove_prefix(std::max<size_t>(decoded.consumed, 1));
+            } else if (c >= 0x80) {
+                const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                char32_t cp = length == 1 ? 0 : c & (0x7Fu >> length);
+                for (size_t i = 1; i < length && i < rest.size(); ++i) {
+                    cp = cp << 6 | (static_cast<unsigned char>(rest[i]) & 0x3Fu);
+                }
+                const auto code = unicode_ ? unicode_to_cp437(cp) : std::nullopt;
+                if (code) got |= bios::push_key(m, *code);
+                rest.remove_prefix(std::min(length, rest.size()));
+            } else {
+                if (const auto key = key_for_ascii(c)) got |= handle_key(m, *key);
+                rest.remove_prefix(1);
+            }
+        }
+        return got;
     }
 
     // Reads everything the terminal has sent; true if the program got a key.
@@ -412,6 +465,7 @@ class TerminalFrontend final : public HostFrontend {
     TermFamily family_;
     std::chrono::steady_clock::time_point start_;
     bool active_ = true;
+    bool gone_ = false;  // the terminal refused what was written (it has hung up)
     bool presented_ = false;
     MachineTime last_present_ = 0;
     bool rang_ = false;
@@ -421,7 +475,28 @@ class TerminalFrontend final : public HostFrontend {
     GraphicsScreen graphics_;
     PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
     bool armed_for_pictures_ = false;
+    std::string typed_;
 };
+
+// Keys typed before the program took the terminal over (the Enter that a user types while it
+// starts, say): read now, so that they reach the program in order. Under the modes it was
+// typed in (`typed_under`), a carriage return became a line feed (ICRNL): it is an Enter again.
+std::string read_typed_ahead(const termios* typed_under) {
+    std::string typed;
+    char buffer[256];
+    for (;;) {
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) break;
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) break;
+        typed.append(buffer, static_cast<size_t>(n));
+        if (typed.size() >= kMostTypedAhead) break;
+    }
+    const bool enter_became_line_feed =
+        typed_under && (typed_under->c_iflag & ICRNL) && !(typed_under->c_iflag & INLCR);
+    if (enter_became_line_feed) std::replace(typed.begin(), typed.end(), '\n', '\r');
+    return typed;
+}
 
 }  // namespace
 
@@ -444,12 +519,23 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     }
     // Keys and glyphs are decoded and drawn in the user's locale (UTF-8 for the PC glyphs).
     std::setlocale(LC_ALL, "");
+    const char* term_variable = std::getenv("TERM");
+    const std::string term = term_variable ? term_variable : "";
+    if (!term.empty() && !places_cursor(term)) {
+        error = "the terminal type '" + term +
+                "' cannot place the cursor, which a full screen needs; set TERM to the "
+                "terminal's type (xterm-256color, say) or use --display headless";
+        return nullptr;
+    }
+    // The line discipline's modes as the program found them: what was typed before curses
+    // takes over was read under them.
+    termios typed_under{};
+    const bool have_modes = ::tcgetattr(STDIN_FILENO, &typed_under) == 0;
     auto restore = std::make_unique<TerminalRestore>(STDOUT_FILENO);
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
-        const char* term = std::getenv("TERM");
-        error = std::string("the terminal type '") + (term ? term : "") +
-                "' is unknown here; set TERM or use --display headless";
+        error =
+            "the terminal type '" + term + "' is unknown here; set TERM or use --display headless";
         return nullptr;
     }
     set_term(screen);
@@ -460,11 +546,16 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
+    // A full update is never put off for keys that wait: they are read at the program's next
+    // look, and a screen half drawn would stay so until then.
+    typeahead(-1);
+    std::string typed = read_typed_ahead(have_modes ? &typed_under : nullptr);
     if (has_colors()) start_color();
     // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
     // set and ASCII.
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    return std::make_unique<TerminalFrontend>(screen, graphics, std::move(restore), unicode);
+    return std::make_unique<TerminalFrontend>(screen, graphics, std::move(restore), unicode,
+                                              std::move(typed));
 }
 
 }  // namespace pc::host
