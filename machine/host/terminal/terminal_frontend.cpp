@@ -521,11 +521,18 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     std::setlocale(LC_ALL, "");
     const char* term_variable = std::getenv("TERM");
     const std::string term = term_variable ? term_variable : "";
-    if (!term.empty() && !places_cursor(term)) {
-        error = "the terminal type '" + term +
-                "' cannot place the cursor, which a full screen needs; set TERM to the "
-                "terminal's type (xterm-256color, say) or use --display headless";
-        return nullptr;
+    switch (terminal_kind(term)) {
+        case TerminalKind::unknown:
+            error = "the terminal type '" + term +
+                    "' is unknown here; set TERM or use --display headless";
+            return nullptr;
+        case TerminalKind::line_by_line:
+            error = "the terminal type '" + term +
+                    "' cannot place the cursor, which a full screen needs; set TERM to the "
+                    "terminal's type (xterm-256color, say) or use --display headless";
+            return nullptr;
+        case TerminalKind::full_screen:
+            break;
     }
     // The line discipline's modes as the program found them: what was typed before curses
     // takes over was read under them.

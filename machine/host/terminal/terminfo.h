@@ -9,8 +9,12 @@ namespace pc::host::term {
 // The capability's value, or empty when the terminal does not have it.
 std::string terminfo_string(const char* name);
 
-// Whether terminal type `term` can move the cursor anywhere (terminfo cup), as a full screen
-// needs; true for a type terminfo does not know (ncurses says so itself when it starts).
-bool places_cursor(const std::string& term);
+// What terminfo says of terminal type `term`.
+enum class TerminalKind {
+    unknown,          // no such type here
+    line_by_line,     // cannot move the cursor anywhere (dumb): no full screen is possible
+    full_screen,
+};
+TerminalKind terminal_kind(const std::string& term);
 
 }  // namespace pc::host::term
