@@ -148,8 +148,9 @@ TEST_F(GraphicsScreenTest, SymbolsFollowTheLocale) {
         screen.show(m, 0);
         const std::string bytes = sent();
         std::setlocale(LC_ALL, "C");
-        const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                      [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+        const bool high = std::any_of(bytes.begin(), bytes.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0x80;
+        });
         EXPECT_EQ(high, c.utf8);
         EXPECT_NE(bytes.find("\x1b[38;"), std::string::npos);
     }

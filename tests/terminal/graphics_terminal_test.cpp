@@ -153,11 +153,11 @@ TEST(PicturePlacement, FourByThreeAboveTheLastLineCentred) {
 TEST(PicturePlacement, SizesFromTheTerminalAreBounded) {
     constexpr int kMost = std::numeric_limits<int>::max();
     const std::vector<TerminalSize> cases = {
-        {80, 27, kMost, kMost},   // an answer of 2147483647 pixels each way
-        {80, 27, 65535, 65535},   // the kernel's largest window at an ordinary size
-        {80, 27, 29999, 99999},   // cells far taller than wide
-        {80, 27, 80, 27},         // cells of one pixel
-        {1000, 1000, 0, 0},       // many cells, pixels unknown
+        {80, 27, kMost, kMost},  // an answer of 2147483647 pixels each way
+        {80, 27, 65535, 65535},  // the kernel's largest window at an ordinary size
+        {80, 27, 29999, 99999},  // cells far taller than wide
+        {80, 27, 80, 27},        // cells of one pixel
+        {1000, 1000, 0, 0},      // many cells, pixels unknown
         {1000, 1000, 8000, 16000},
         {65535, 65535, 65535, 65535},
         {1, 1, kMost, kMost},

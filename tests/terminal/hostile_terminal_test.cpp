@@ -203,7 +203,8 @@ TEST_F(HostileTerminal, AStaleDisplayLeavesTheProgramToTheTerminal) {
     EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos);
     bool blocks = false;
     for (int row = 0; row < 27; ++row) {
-        for (const char32_t ch : terminal.row_text(row)) blocks |= ch >= U'\u2580' && ch <= U'\u259F';
+        for (const char32_t ch : terminal.row_text(row))
+            blocks |= ch >= U'\u2580' && ch <= U'\u259F';
     }
     EXPECT_TRUE(blocks) << "no picture";
     expect_clean_end(terminal);
@@ -218,9 +219,9 @@ TEST_F(HostileTerminal, TheLocaleAndTheTerminalTypeAreHeeded) {
         await_picture(terminal);
         expect_clean_end(terminal);
         const std::string& out = terminal.output();
-        EXPECT_TRUE(std::none_of(out.begin(), out.end(),
-                                 [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
-            << "UTF-8 sent under LC_ALL=C";
+        EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0x80;
+        })) << "UTF-8 sent under LC_ALL=C";
     }
     for (const char* term : {"dumb", "nonesuch"}) {
         SCOPED_TRACE(term);
@@ -262,9 +263,9 @@ TEST_F(HostileTerminal, KeysTypedBeforeTheStartArrive) {
         PtySession terminal(27, 80, std::chrono::seconds(20));
         start_after_typing(terminal, {"pcdemo", "--display", "terminal"});
         terminal.type("\r");
-        ASSERT_TRUE(terminal.read_until(
-            [&] { return terminal.row_utf8(21).find("1C0Dh") != std::string::npos; }))
-            << terminal.row_utf8(21);
+        ASSERT_TRUE(terminal.read_until([&] {
+            return terminal.row_utf8(21).find("1C0Dh") != std::string::npos;
+        })) << terminal.row_utf8(21);
     }
     {
         // setup asks the terminal about itself first: the Enter waits through that too.

@@ -54,7 +54,8 @@ bool sleeping_in_write(pid_t tid, long finished) {
 TEST(WriteAll, GoesOnAfterASignal) {
     Pipe pipe;
     ASSERT_EQ(::fcntl(pipe.fd[1], F_SETPIPE_SZ, 4096), 4096);
-    struct sigaction action {}, previous{};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = ignore_signal;  // no SA_RESTART: the write returns EINTR
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
