@@ -84,6 +84,15 @@ class HostileTerminal : public testing::Test {
         ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
     }
 
+    // The terminal offers the kitty keyboard protocol: once setup turns it on, it polls its
+    // keys, and an Enter sent then is surely seen.
+    static void offer_kitty_keys(PtySession& terminal) { terminal.answer("\x1b[?u", "\x1b[?0u"); }
+    static void await_polling(PtySession& terminal) {
+        ASSERT_TRUE(terminal.read_until(
+            [&] { return terminal.output().find("\x1b[>11u") != std::string::npos; }));
+        ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
+    }
+
     // Enter leaves setup; it ends with 0 and the terminal as it was.
     static void expect_clean_end(PtySession& terminal, std::string_view enter = "\r") {
         terminal.type(enter);
@@ -117,20 +126,24 @@ TEST_F(HostileTerminal, SizesOfAnyKindKeepMemoryBounded) {
         SCOPED_TRACE(c.what);
         PtySession terminal(c.rows, c.columns, c.width_px, c.height_px, std::chrono::seconds(60));
         if (!c.pixels_answer.empty()) terminal.answer("\x1b[14t", c.pixels_answer);
+        offer_kitty_keys(terminal);
         start(terminal, {"--terminal-graphics", c.protocol});
         await_picture(terminal);
+        await_polling(terminal);
         const long peak = status_kb(terminal.pid(), "VmHWM");
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, kMostKb) << "kB at the most";
-        expect_clean_end(terminal);
+        expect_clean_end(terminal, "\x1b[13u");
     }
 }
 
 // A terminal made huge and then small again: the picture follows, memory stays bounded.
 TEST_F(HostileTerminal, ResizedHugeAndBack) {
     PtySession terminal(27, 80, 800, 540, std::chrono::seconds(60));
+    offer_kitty_keys(terminal);
     start(terminal, {"--terminal-graphics", "sixel"});
     await_picture(terminal);
+    await_polling(terminal);
     const size_t before = terminal.output().size();
     terminal.resize(1000, 1000, 65535, 65535);
     ASSERT_TRUE(terminal.read_until([&] { return terminal.output().size() > before; }));
@@ -140,18 +153,16 @@ TEST_F(HostileTerminal, ResizedHugeAndBack) {
     ASSERT_TRUE(terminal.read_until([&] { return terminal.output().size() > after_huge; }));
     ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
     EXPECT_LT(status_kb(terminal.pid(), "VmHWM"), kMostKb);
-    expect_clean_end(terminal);
+    expect_clean_end(terminal, "\x1b[13u");
 }
 
 // In the kitty keyboard mode, 4 MB of a sequence that never ends is dropped, not kept, and the
 // Enter after it still leaves setup.
 TEST_F(HostileTerminal, AFloodOfAnEndlessSequence) {
     PtySession terminal(27, 80, 800, 540, std::chrono::seconds(60));
-    terminal.answer("\x1b[?u", "\x1b[?0u");
+    offer_kitty_keys(terminal);
     start(terminal, {"--terminal-graphics", "symbols"});
-    ASSERT_TRUE(terminal.read_until(
-        [&] { return terminal.output().find("\x1b[>11u") != std::string::npos; }));
-    ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
+    await_polling(terminal);
     const long start_kb = status_kb(terminal.pid(), "VmHWM");
     terminal.type("\x1b[");
     const std::string digits(64 * 1024, '7');
@@ -190,9 +201,11 @@ TEST_F(HostileTerminal, ATerminalThatIsGoneEndsTheRun) {
 // line and draws its picture in the terminal.
 TEST_F(HostileTerminal, AStaleDisplayLeavesTheProgramToTheTerminal) {
     PtySession terminal(27, 80, 800, 540);
+    offer_kitty_keys(terminal);
     start(terminal, {"--terminal-graphics", "symbols"}, "xterm-256color", "C.UTF-8",
           "127.0.0.1:97");
     await_picture(terminal);
+    await_polling(terminal);
     const std::string& out = terminal.output();
     const size_t screen = out.find("\x1b[?1049h");
     ASSERT_NE(screen, std::string::npos);
@@ -207,7 +220,7 @@ TEST_F(HostileTerminal, AStaleDisplayLeavesTheProgramToTheTerminal) {
             blocks |= ch >= U'\u2580' && ch <= U'\u259F';
     }
     EXPECT_TRUE(blocks) << "no picture";
-    expect_clean_end(terminal);
+    expect_clean_end(terminal, "\x1b[13u");
 }
 
 // Without UTF-8 nothing but ASCII is sent; a terminal that cannot place the cursor is refused
@@ -215,9 +228,11 @@ TEST_F(HostileTerminal, AStaleDisplayLeavesTheProgramToTheTerminal) {
 TEST_F(HostileTerminal, TheLocaleAndTheTerminalTypeAreHeeded) {
     {
         PtySession terminal(27, 80, 800, 540);
+        offer_kitty_keys(terminal);
         start(terminal, {"--terminal-graphics", "symbols"}, "xterm-256color", "C");
         await_picture(terminal);
-        expect_clean_end(terminal);
+        await_polling(terminal);
+        expect_clean_end(terminal, "\x1b[13u");
         const std::string& out = terminal.output();
         EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](char ch) {
             return static_cast<unsigned char>(ch) >= 0x80;

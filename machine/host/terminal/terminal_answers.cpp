@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <vector>
@@ -15,6 +16,29 @@ namespace {
 
 // More than any terminal answers to a batch of queries, with a few keys typed meanwhile.
 constexpr size_t kLongestReply = 4096;
+
+// Where the `count`th device-attributes answer in `bytes` ends (0 for none); npos if fewer
+// have come.
+size_t after_attributes(std::string_view bytes, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const size_t begin = bytes.find("\x1b[?", at);
+        if (begin == std::string_view::npos) return std::string_view::npos;
+        size_t end = begin + 3;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        if (end >= bytes.size()) return std::string_view::npos;
+        if (bytes[end] != 'c') --i;  // another answer (kitty keyboard flags, say)
+        at = end + 1;
+    }
+    return at;
+}
+
+// How many device-attributes answers `bytes` holds.
+int attributes_in(std::string_view bytes) {
+    int count = 0;
+    while (after_attributes(bytes, count + 1) != std::string_view::npos) ++count;
+    return count;
+}
 
 // The numeric parameters of a CSI sequence's body ("4;350;640"); empty parts count as 0.
 std::vector<int> parameters(std::string_view body) {
@@ -108,10 +132,12 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes, std::string* othe
 }
 
 TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeout_ms,
-                             std::string& typed) {
+                             std::string& typed, int& late) {
     if (!write_all(out, query)) return {};
     std::string reply;
     TerminalAnswers answers;
+    // Where this batch's answers begin: after the device attributes of the late batches.
+    size_t start = late == 0 ? 0 : std::string::npos;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!answers.complete) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -126,9 +152,18 @@ TerminalAnswers ask_terminal(int in, int out, std::string_view query, int timeou
         reply.append(buffer, static_cast<size_t>(n));
         // A terminal that floods instead of answering is not waited for past a bound.
         if (reply.size() > kLongestReply) break;
-        answers = parse_terminal_answers(reply);
+        if (start == std::string::npos) start = after_attributes(reply, late);
+        if (start != std::string::npos) {
+            answers = parse_terminal_answers(std::string_view(reply).substr(start));
+        }
     }
-    return parse_terminal_answers(reply, &typed);
+    const int arrived = attributes_in(reply);
+    late = std::max(late + 1 - arrived, 0);
+    // Answers that came out of order are taken all the same; the keys typed meanwhile are kept.
+    std::string others;
+    const TerminalAnswers all = parse_terminal_answers(reply, &others);
+    typed += others;
+    return start == std::string::npos ? all : answers;
 }
 
 const TerminalAnswers& TerminalProbe::graphics(bool may_ask_kitty) {
@@ -136,7 +171,8 @@ const TerminalAnswers& TerminalProbe::graphics(bool may_ask_kitty) {
     TerminalAnswers& answers = ask(graphics_, kPixelQueries);
     if (may_ask_kitty && answers.complete && answers.device_class >= kKittyQueryClass) {
         answers.kitty_graphics =
-            ask_terminal(in_, out_, kKittyGraphicsQueries, kTimeoutMs, typed_).kitty_graphics;
+            ask_terminal(in_, out_, kKittyGraphicsQueries, kTimeoutMs, typed_, late_)
+                .kitty_graphics;
     }
     return answers;
 }

@@ -42,9 +42,10 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes, std::string* othe
 
 // Sends `queries` on `out` and reads the answers from `in` for at most `timeout_ms`; what else
 // arrived meanwhile is appended to `typed`. `in` must be in raw mode (no echo, no line
-// buffering).
+// buffering). `late`: how many earlier batches went unanswered in time; their answers, when
+// they come first, are not taken for this batch's (it is updated).
 TerminalAnswers ask_terminal(int in, int out, std::string_view queries, int timeout_ms,
-                             std::string& typed);
+                             std::string& typed, int& late);
 
 // Asks the terminal each batch once, when its answers are first needed (a text-mode run never
 // asks).
@@ -77,7 +78,7 @@ class TerminalProbe {
     TerminalAnswers& ask(Batch& batch, std::string_view queries) {
         if (!batch.asked) {
             batch.asked = true;
-            batch.answers = ask_terminal(in_, out_, queries, kTimeoutMs, typed_);
+            batch.answers = ask_terminal(in_, out_, queries, kTimeoutMs, typed_, late_);
         }
         return batch.answers;
     }
@@ -85,6 +86,7 @@ class TerminalProbe {
     int in_, out_;
     Batch graphics_, pixels_, keyboard_;
     std::string typed_;
+    int late_ = 0;  // batches whose device attributes have not come yet
 };
 
 }  // namespace pc::host::term

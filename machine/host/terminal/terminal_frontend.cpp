@@ -99,6 +99,11 @@ class TerminalFrontend final : public HostFrontend {
         // Keys held back while the screen was hidden go first, now that the program waits
         // with its screen shown.
         bool got = release_held_keys(m);
+        // Keys typed before the start, or while the terminal was asked about itself, wait for
+        // the program's first wait: by then it has put in its own keyboard handler if it has
+        // one (setup does so after its first picture, which may be shown while it works).
+        follow_polling(m);
+        got |= take_typed(m);
         got |= take_input(m);
         if (!got) wait_for_input(m, deadline);
     }
@@ -283,7 +288,7 @@ class TerminalFrontend final : public HostFrontend {
 
     // Whether the program reads held keys through its own keyboard handler (as setup does):
     // then keys need their releases (kitty protocol) or a time held down (held_keys.h).
-    bool take_polled_keys(Machine& m) {
+    void follow_polling(Machine& m) {
         const bool polling = m.get_vector(9) != m.start_vector9;
         if (keys_.set_polling(polling, probe_)) {
             // Undone by the signal handler from before it is on until after it is off.
@@ -291,8 +296,11 @@ class TerminalFrontend final : public HostFrontend {
             keys_.send_mode();
             if (!keys_.kitty()) rearm();
         }
-        // Keys typed before the terminal was asked, or while it was, go before what follows.
-        bool got = take_typed(m);
+    }
+
+    bool take_polled_keys(Machine& m) {
+        follow_polling(m);
+        bool got = false;
         for (const uint8_t code : keys_.held().release_due(now())) {
             m.keyboard_controller().enqueue(code);
             got = true;
