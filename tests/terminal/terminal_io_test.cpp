@@ -121,8 +121,11 @@ TEST(PolledKeys, AnEndlessSequenceIsDroppedAndKeysAfterItArrive) {
 // one does: each device-attributes query is answered after what went before it.
 class FakeTerminal {
   public:
-    FakeTerminal(std::string kitty_answer, std::string attributes)
-        : kitty_answer_(std::move(kitty_answer)), attributes_(std::move(attributes)) {
+    // `unanswered`: how many batches go without an answer (a slow link's, say).
+    FakeTerminal(std::string kitty_answer, std::string attributes, int unanswered = 0)
+        : kitty_answer_(std::move(kitty_answer)),
+          attributes_(std::move(attributes)),
+          unanswered_(unanswered) {
         thread_ = std::thread([this] { run(); });
     }
     ~FakeTerminal() {
@@ -132,6 +135,8 @@ class FakeTerminal {
     }
     int in() const { return to_program_.fd[0]; }
     int out() const { return to_terminal_.fd[1]; }
+    // Bytes that come from the terminal now (a late answer).
+    void send(std::string_view bytes) { ASSERT_TRUE(write_all(to_program_.fd[1], bytes)); }
     std::string received() {
         std::lock_guard lock(mutex_);
         return received_;
@@ -154,14 +159,22 @@ class FakeTerminal {
                 if (pending.substr(0, end).find("\x1b_G") != std::string::npos) {
                     reply += kitty_answer_;
                 }
+                if (pending.substr(0, end).find("\x1b[?u") != std::string::npos) {
+                    reply += "\x1b[?0u";
+                }
                 reply += attributes_;
-                static_cast<void>(write_all(to_program_.fd[1], reply));
+                if (unanswered_ > 0) {
+                    --unanswered_;
+                } else {
+                    static_cast<void>(write_all(to_program_.fd[1], reply));
+                }
                 pending.erase(0, end + 3);
             }
         }
     }
 
     std::string kitty_answer_, attributes_;
+    int unanswered_;
     Pipe to_terminal_, to_program_;
     std::mutex mutex_;
     std::string received_;
@@ -193,6 +206,19 @@ TEST(TerminalProbe, TheKittyQueryGoesOnlyWhereItMayBeKnown) {
         EXPECT_EQ(terminal.received().find("\x1b_G") != std::string::npos, c.asked);
         EXPECT_EQ(probe.take_typed(), "");
     }
+}
+
+// The answer to a batch that came too late is not taken for the next batch's: the next one
+// waits past it for its own.
+TEST(TerminalProbe, ALateAnswerIsNotTheNextOne) {
+    FakeTerminal terminal("", "\x1b[?62;c", 1);
+    TerminalProbe probe(terminal.in(), terminal.out());
+    EXPECT_FALSE(probe.graphics(false).complete);  // no answer in time
+    terminal.send("\x1b[?62;c");                   // which then comes
+    const TerminalAnswers& keys = probe.keyboard();
+    EXPECT_TRUE(keys.complete);
+    EXPECT_TRUE(keys.kitty_keyboard);
+    EXPECT_EQ(probe.take_typed(), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // SIGINT ends the run as the power-off chord does.
 #include <curses.h>
 #include <langinfo.h>
+#include <malloc.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ class TerminalFrontend final : public HostFrontend {
         leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
                  terminfo_string("rmcup") + painter_.cursor_reset_sequence();
         restore_->arm(leave_);
+        largest_cells_ = static_cast<long>(LINES) * COLS;
     }
 
     ~TerminalFrontend() override {
@@ -93,17 +95,18 @@ class TerminalFrontend final : public HostFrontend {
         return n / kNsPerSecond * kPitHz + n % kNsPerSecond * kPitHz / kNsPerSecond;
     }
 
-    void wait(Machine& m, MachineTime deadline, WaitKind) override {
+    void wait(Machine& m, MachineTime deadline, WaitKind kind) override {
         stop_if_interrupted();
         present(m);
         // Keys held back while the screen was hidden go first, now that the program waits
         // with its screen shown.
         bool got = release_held_keys(m);
-        // Keys typed before the start, or while the terminal was asked about itself, wait for
-        // the program's first wait: by then it has put in its own keyboard handler if it has
-        // one (setup does so after its first picture, which may be shown while it works).
+        // Keys typed before the start, or while the terminal was asked about itself, wait
+        // until the program waits for a key, or has put in its own keyboard handler (setup
+        // does so after its first picture, which may be shown while it works): before that
+        // they would go to the BIOS, which such a program never asks.
         follow_polling(m);
-        got |= take_typed(m);
+        if (kind == WaitKind::key || keys_.polling()) got |= take_typed(m);
         got |= take_input(m);
         if (!got) wait_for_input(m, deadline);
     }
@@ -364,6 +367,14 @@ class TerminalFrontend final : public HostFrontend {
                 if (code == KEY_RESIZE) {
                     painter_.invalidate();
                     present(m);
+                    // ncurses keeps every cell three times over: what a far larger terminal
+                    // needed goes back to the system once it is small again.
+                    const long cells = static_cast<long>(LINES) * COLS;
+                    if (cells < largest_cells_ / 2) {
+                        ::malloc_trim(0);
+                        largest_cells_ = cells;
+                    }
+                    largest_cells_ = std::max(largest_cells_, cells);
                 } else if (const auto key =
                                key_for_curses(code, keyname(code) ? keyname(code) : "")) {
                     got |= handle_key(m, *key);
@@ -473,7 +484,8 @@ class TerminalFrontend final : public HostFrontend {
     TermFamily family_;
     std::chrono::steady_clock::time_point start_;
     bool active_ = true;
-    bool gone_ = false;  // the terminal refused what was written (it has hung up)
+    bool gone_ = false;       // the terminal refused what was written (it has hung up)
+    long largest_cells_ = 0;  // of the terminal's sizes since memory was last given back
     bool presented_ = false;
     MachineTime last_present_ = 0;
     bool rang_ = false;
