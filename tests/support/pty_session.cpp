@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,14 +119,21 @@ void PtySession::start(const std::function<int()>& child, const std::string& ter
     }
 }
 
-void PtySession::resize(int rows, int columns) {
+void PtySession::resize(int rows, int columns, int width_px, int height_px) {
     rows_ = rows;
     columns_ = columns;
     vterm_set_size(vt_, rows, columns);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_xpixel = static_cast<unsigned short>(width_px);
+    size.ws_ypixel = static_cast<unsigned short>(height_px);
     ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::hang_up() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
 }
 
 bool PtySession::read_some(int timeout_ms, bool* got) {
@@ -166,7 +174,16 @@ bool PtySession::read_until_quiet(int quiet_ms) {
 
 int PtySession::wait_exit(rusage* usage) {
     const auto give_up = std::chrono::steady_clock::now() + patience_;
-    while (read_some(100)) {
+    if (master_ < 0) {
+        // Nothing to read: wait for the process itself.
+        const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        pollfd gone{process, POLLIN, 0};
+        if (process < 0 || ::poll(&gone, 1, static_cast<int>(patience_.count())) <= 0) {
+            ::kill(pid_, SIGKILL);
+        }
+        if (process >= 0) ::close(process);
+    }
+    while (master_ >= 0 && read_some(100)) {
         if (std::chrono::steady_clock::now() > give_up) {
             ::kill(pid_, SIGKILL);
             break;

@@ -41,7 +41,10 @@ class PtySession {
     void start(const std::function<int()>& child, const std::string& term,
                const std::string& locale = "C.UTF-8");
     // A new terminal size: the program is told (SIGWINCH), the emulator follows.
-    void resize(int rows, int columns);
+    void resize(int rows, int columns, int width_px = 0, int height_px = 0);
+    // The terminal goes away (its window closed): the program's reads and writes fail. It gets
+    // a SIGHUP only if the terminal is its session's.
+    void hang_up();
 
     // Reads output until `done` holds; false after a generous time without it.
     bool read_until(const std::function<bool()>& done);
@@ -49,6 +52,7 @@ class PtySession {
     // is: the program waits for a key).
     bool read_until_quiet(int quiet_ms);
     // Reads until the program has gone; its wait status, and what it used in `usage` if given.
+    // After a hang-up, waits only. A program still there after the patience is killed.
     int wait_exit(rusage* usage = nullptr);
 
     // `bytes` as if written to the terminal before the program started (a shell's prompt and

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
 #include <string>
 
 #include "core/machine.h"
@@ -94,12 +96,63 @@ TEST_F(GraphicsScreenTest, LeavingTakesThePictureAway) {
         screen.show(m, 0);
         sent();
         EXPECT_TRUE(screen.showing());
-        screen.leave();
+        EXPECT_TRUE(screen.leave());
         EXPECT_NE(sent().find(c.removes), std::string::npos);
         EXPECT_FALSE(screen.showing());
         // The next picture is drawn whole, though nothing changed.
         screen.show(m, kPeriod);
         EXPECT_NE(sent(), "");
+    }
+}
+
+// A picture the protocol cannot make (its library failed) is not sent as nothing: the screen
+// shows it in symbols from then on, and a line says why.
+TEST_F(GraphicsScreenTest, APictureThatCannotBeMadeIsDrawnInSymbols) {
+    for (const PictureProtocol protocol : {PictureProtocol::sixel, PictureProtocol::kitty}) {
+        SCOPED_TRACE(std::string(protocol_name(protocol)));
+        draw(0x00);
+        GraphicsScreen screen(pipe_[1], protocol, probe);
+        int calls = 0;
+        screen.set_encoder([&](PictureProtocol, const Image&) {
+            ++calls;
+            return std::string();
+        });
+        screen.show(m, 0);
+        const std::string first = sent();
+        EXPECT_EQ(calls, 1);
+        // Symbols: each row of cells placed and coloured.
+        EXPECT_NE(first.find("\x1b[2;"), std::string::npos) << "no rows of symbols";
+        EXPECT_NE(first.find("\x1b[38;"), std::string::npos) << "no colours";
+        EXPECT_NE(first.find("could not be made"), std::string::npos);
+        EXPECT_NE(screen.trouble().find(protocol_name(protocol)), std::string::npos);
+        // The protocol is not tried again for the next picture.
+        draw(0xFF);
+        screen.show(m, kPeriod);
+        EXPECT_NE(sent().find("\x1b[38;"), std::string::npos);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(screen.remove_sequence(), "");
+    }
+}
+
+// Symbols are UTF-8 block elements only where the locale is UTF-8; elsewhere (LC_ALL=C) ASCII.
+TEST_F(GraphicsScreenTest, SymbolsFollowTheLocale) {
+    struct Case {
+        const char* locale;
+        bool utf8;
+    };
+    for (const Case c : {Case{"C", false}, Case{"C.UTF-8", true}}) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr);
+        for (size_t i = 0; i < 640 * 350 / 8; i += 3) m.ega().plane(2)[i] = 0xF0;
+        GraphicsScreen screen(pipe_[1], PictureProtocol::symbols, probe);
+        screen.show(m, 0);
+        const std::string bytes = sent();
+        std::setlocale(LC_ALL, "C");
+        const bool high = std::any_of(bytes.begin(), bytes.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0x80;
+        });
+        EXPECT_EQ(high, c.utf8);
+        EXPECT_NE(bytes.find("\x1b[38;"), std::string::npos);
     }
 }
 

@@ -3,6 +3,7 @@
 // long a reported press stays down.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ TEST(TerminalAnswers, ReadsWhatEachTerminalSays) {
         {"\x1b[?63;4", false, false, false, false, 0, 0},
         // A zero pixel size is no size.
         {"\x1b[4;0;0t\x1b[?1;2c", true, false, false, false, 0, 0},
+        // Sizes too large for an int are no size either.
+        {"\x1b[4;99999999999;99999999999t\x1b[?1;2c", true, false, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.reply));
@@ -50,6 +53,32 @@ TEST(TerminalAnswers, ReadsWhatEachTerminalSays) {
         EXPECT_EQ(a.kitty_keyboard, c.kitty_keyboard);
         EXPECT_EQ(a.text_width_px, c.width);
         EXPECT_EQ(a.text_height_px, c.height);
+    }
+}
+
+// Keys typed while the terminal was asked are not answers: they are kept, in order, for the
+// program; the device class tells a VT100 (tmux, screen) from a VT220 or later.
+TEST(TerminalAnswers, KeysTypedMeanwhileAreKept) {
+    struct Case {
+        std::string reply;
+        std::string typed;
+        int device_class;
+    };
+    const std::vector<Case> cases = {
+        {"\r\x1b[4;520;800t\x1b[?63;4c", "\r", 63},
+        {"y\x1b[A\x1b[?1;2cn", "y\x1b[An", 1},
+        {"\x1b[?62;c\x1b[1;5D", "\x1b[1;5D", 62},
+        // A key's sequence cut short at the end is kept whole for the program to decode.
+        {"\x1b[?6c\x1b[", "\x1b[", 6},
+        {"\x1bx\x1b_Gi=31;OK\x1b\\\x1b[?62c", "\x1bx", 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.reply));
+        std::string typed;
+        const TerminalAnswers a = parse_terminal_answers(c.reply, &typed);
+        EXPECT_TRUE(a.complete);
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(a.device_class, c.device_class);
     }
 }
 
@@ -117,6 +146,40 @@ TEST(PicturePlacement, FourByThreeAboveTheLastLineCentred) {
     const PicturePlacement tiny = place_picture({1, 1, 0, 0});
     EXPECT_EQ(tiny.columns, 1);
     EXPECT_EQ(tiny.rows, 1);
+}
+
+// Whatever a terminal reports, the picture stays within four times the EGA's lines (4:3) and
+// inside the terminal, and nothing overflows on the way.
+TEST(PicturePlacement, SizesFromTheTerminalAreBounded) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const std::vector<TerminalSize> cases = {
+        {80, 27, kMost, kMost},  // an answer of 2147483647 pixels each way
+        {80, 27, 65535, 65535},  // the kernel's largest window at an ordinary size
+        {80, 27, 29999, 99999},  // cells far taller than wide
+        {80, 27, 80, 27},        // cells of one pixel
+        {1000, 1000, 0, 0},      // many cells, pixels unknown
+        {1000, 1000, 8000, 16000},
+        {65535, 65535, 65535, 65535},
+        {1, 1, kMost, kMost},
+        {-5, -5, -1, -1},
+        {0, 0, 0, 0},
+    };
+    for (const TerminalSize& size : cases) {
+        SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows << " cells, "
+                                        << size.width_px << "x" << size.height_px << " pixels");
+        const PicturePlacement p = place_picture(size);
+        EXPECT_GE(p.rows, 1);
+        EXPECT_GE(p.columns, 1);
+        EXPECT_LE(p.height_px(), 1400u);
+        EXPECT_LE(p.width_px(), 1867u + static_cast<size_t>(p.cell_width));  // whole cells
+        EXPECT_LE(p.columns, std::max(size.columns, 1));
+        EXPECT_LE(p.rows, std::max(size.rows - 1, 1));
+        EXPECT_GE(p.column, 0);
+    }
+    // Cells of a size no font has are taken as unknown: the usual 10 x 20.
+    const PicturePlacement odd = place_picture({80, 27, 65535, 65535});
+    EXPECT_EQ(odd.cell_width, 10);
+    EXPECT_EQ(odd.cell_height, 20);
 }
 
 TEST(PicturePlacement, NearestScalingKeepsColoursExact) {

@@ -21,4 +21,13 @@ std::string no_display_message() {
            "terminal, or use --display headless --keys FILE";
 }
 
+std::string terminal_instead_message() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string named = wayland && *wayland ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                  : std::string("DISPLAY=") + (x ? x : "");
+    return "no window can be opened on " + named +
+           ", so this terminal shows the program (--display window says why)";
+}
+
 }  // namespace pc::host

@@ -13,5 +13,8 @@ namespace pc::host {
 bool display_named();
 std::optional<Display> choose_graphics_display(bool display, bool stdout_terminal);
 std::string no_display_message();
+// Said when the display named cannot show a window (X forwarding over SSH that has broken, say)
+// and the terminal shows the program instead.
+std::string terminal_instead_message();
 
 }  // namespace pc::host

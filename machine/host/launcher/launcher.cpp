@@ -114,10 +114,13 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     } else if (!opt.keys.empty()) {
         display = Display::headless;
     }
+    // A window chosen because a display is named; the terminal may stand in for it.
+    bool window_by_default = false;
     if (display == Display::graphics) {
         const auto chosen = choose_graphics_display(display_named(), isatty(STDOUT_FILENO) != 0);
         if (!chosen) return usage_error(info, no_display_message());
         display = *chosen;
+        window_by_default = display == Display::window;
     }
 
     KeyScript script;
@@ -202,6 +205,11 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
             break;
         case Display::window:
             frontend = open_window_frontend(machine, info.name, error);
+            if (!frontend && window_by_default && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+                std::cerr << info.name << ": " << terminal_instead_message() << "\n";
+                frontend = make_terminal_frontend(
+                    machine, TerminalOptions{info.name, opt.terminal_graphics}, error);
+            }
             break;
         case Display::graphics:
             break;  // resolved above

@@ -35,16 +35,18 @@ struct ChafaPicture::Chafa {
     }
 };
 
-ChafaPicture::ChafaPicture(bool truecolour, bool sextants)
+ChafaPicture::ChafaPicture(bool truecolour, bool unicode, bool sextants)
     : truecolour_(truecolour), chafa_(std::make_unique<Chafa>()) {
     chafa_->info = term_info();
     chafa_->symbols = chafa_symbol_map_new();
     // Blocks (halves, quadrants, eighths): they tile the picture's flat areas and edges, and
     // every terminal font has them. Sextants (2 x 3 in a cell) keep more of the labels'
     // strokes, where the terminal is known to draw them (many fonts lack them, and a terminal
-    // would leave holes). Other symbols would read as letters.
-    auto tags = static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE);
-    if (sextants) tags = static_cast<ChafaSymbolTags>(tags | CHAFA_SYMBOL_TAG_SEXTANT);
+    // would leave holes). Other symbols would read as letters. Without UTF-8 there are no
+    // blocks to send: ASCII's shapes, in the colours.
+    auto tags = static_cast<ChafaSymbolTags>(
+        (unicode ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII) | CHAFA_SYMBOL_TAG_SPACE);
+    if (unicode && sextants) tags = static_cast<ChafaSymbolTags>(tags | CHAFA_SYMBOL_TAG_SEXTANT);
     chafa_symbol_map_add_by_tags(chafa_->symbols, tags);
 }
 

@@ -13,9 +13,10 @@ namespace pc::host::term {
 class ChafaPicture {
   public:
     // `truecolour`: the terminal takes 24-bit colours (else the 240 colours of xterm's 256
-    // that are not the terminal's own 16). `sextants`: the terminal draws the sextant symbols
-    // (U+1FB00-1FB3B), finer than quadrants.
-    ChafaPicture(bool truecolour, bool sextants);
+    // that are not the terminal's own 16). `unicode`: the terminal shows UTF-8 (else the
+    // symbols are ASCII characters, which any locale shows). `sextants`: the terminal draws the
+    // sextant symbols (U+1FB00-1FB3B), finer than quadrants.
+    ChafaPicture(bool truecolour, bool unicode, bool sextants);
     ~ChafaPicture();
     ChafaPicture(const ChafaPicture&) = delete;
     ChafaPicture& operator=(const ChafaPicture&) = delete;

@@ -1,9 +1,12 @@
 #include "terminal/graphics_screen.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +27,12 @@ constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 std::string move_to(int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// The locale's characters are UTF-8 (else symbols are ASCII: what else is sent would be shown
+// as stray characters).
+bool utf8_locale() {
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
 
 bool truecolour_terminal() {
@@ -70,8 +79,8 @@ PictureProtocol GraphicsScreen::protocol() {
         if (!protocol_) protocol_ = PictureProtocol::symbols;
     } else if (!protocol_) {
         const TerminalEnvironment env = environment_of(environ);
-        protocol_ =
-            choose_protocol(env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.graphics());
+        protocol_ = choose_protocol(
+            env, env.kitty || env.iterm2 ? TerminalAnswers{} : probe_.graphics(!env.multiplexer));
     }
     if (*protocol_ == PictureProtocol::kitty) remove_ = image_sequence(kKittyDeleteAll, 0, 0);
     return *protocol_;
@@ -159,6 +168,46 @@ std::string GraphicsScreen::frame_bytes(const std::string& picture,
     return out;
 }
 
+std::string GraphicsScreen::encode(PictureProtocol protocol, const Image& picture) {
+    if (encoder_) return encoder_(protocol, picture);
+    return protocol == PictureProtocol::sixel ? sixel_.draw(picture) : png_file(picture);
+}
+
+std::string GraphicsScreen::picture_bytes(Machine& m, const PicturePlacement& placement) {
+    const Image picture = graphics_image(m);
+    if (protocol() != PictureProtocol::symbols) {
+        std::string data;
+        try {
+            scale_nearest(picture, placement.width_px(), placement.height_px(), scaled_);
+            data = encode(protocol(), scaled_);
+        } catch (const std::bad_alloc&) {
+            data.clear();
+        }
+        if (!data.empty()) return frame_bytes(data, placement);
+        // A blank screen would say nothing of what went wrong: symbols need no image library.
+        trouble_ = "The " + std::string(protocol_name(protocol())) +
+                   " picture could not be made: it is drawn in symbols instead.";
+        std::string bytes(remove_sequence());
+        bytes += "\x1b[0m\x1b[2J";
+        remove_.clear();
+        protocol_ = PictureProtocol::symbols;
+        return bytes + picture_bytes(m, placement);
+    }
+    std::string rows;
+    try {
+        if (!chafa_) {
+            const bool sextants = tmux_ ? draws_sextants(tmux_->outer_term, tmux_->outer_type)
+                                        : environment_of(environ).sextants;
+            chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal(), utf8_locale(), sextants);
+        }
+        rows = chafa_->draw(picture, placement);
+    } catch (const std::bad_alloc&) {
+        rows.clear();
+    }
+    if (rows.empty()) return {};
+    return frame_bytes(rows, placement);
+}
+
 void GraphicsScreen::show(Machine& m, MachineTime now) {
     picture_source(m, source_);
     const TerminalSize size = terminal_size();
@@ -173,7 +222,8 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
         return;
     }
     std::string bytes;
-    if (!showing_ || !(placement == last_placement_)) {
+    const bool new_place = !showing_ || !(placement == last_placement_);
+    if (new_place) {
         // The pane may have moved in the terminal outside tmux along with its new size.
         if (showing_ && through_tmux()) {
             if (auto pane = ask_tmux(std::getenv("TMUX_PANE"))) tmux_ = pane;
@@ -182,36 +232,37 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
         bytes = "\x1b[0m\x1b[2J";
         bytes += remove_;
     }
-    if (protocol() == PictureProtocol::symbols) {
-        if (!chafa_) {
-            const bool sextants = tmux_ ? draws_sextants(tmux_->outer_term, tmux_->outer_type)
-                                        : environment_of(environ).sextants;
-            chafa_ = std::make_unique<ChafaPicture>(truecolour_terminal(), sextants);
-        }
-        bytes += frame_bytes(chafa_->draw(graphics_image(m), placement), placement);
-    } else {
-        scale_nearest(graphics_image(m), placement.width_px(), placement.height_px(), scaled_);
-        const bool sixel = protocol() == PictureProtocol::sixel;
-        bytes += frame_bytes(sixel ? sixel_.draw(scaled_) : png_file(scaled_), placement);
+    const std::string trouble_before = trouble_;
+    const std::string picture = picture_bytes(m, placement);
+    if (picture.empty()) {
+        // Not even symbols: the last picture stays as it is, rather than a blank screen.
+        trouble_ = "The picture could not be made: the screen shows the last one.";
+        if (showing_) bytes.clear();
     }
-    write_all(out_, bytes);
+    bytes += picture;
+    if (!trouble_.empty() && (new_place || trouble_ != trouble_before)) {
+        // Said on the free line below the picture (and again when the run ends).
+        bytes += move_to(placement.rows, 0) + "\x1b[0m\x1b[2K" +
+                 trouble_.substr(0, static_cast<size_t>(std::max(size.columns - 1, 0)));
+    }
+    send_or_stop(out_, bytes);
     showing_ = true;
     drawn_ = true;
     sent_ = true;
     last_sent_ = now;
     due_at_ = 0;
-    last_source_.swap(source_);
+    if (!picture.empty()) last_source_.swap(source_);
     last_placement_ = placement;
 }
 
-void GraphicsScreen::leave() {
-    if (!showing_) return;
+bool GraphicsScreen::leave() {
+    if (!showing_) return true;
     showing_ = false;
     last_source_.clear();
     due_at_ = 0;
     std::string bytes = remove_;
     bytes += "\x1b[0m\x1b[2J";
-    write_all(out_, bytes);
+    return write_all(out_, bytes);
 }
 
 }  // namespace pc::host::term

@@ -7,6 +7,7 @@
 // deleted) and the front-end has ncurses clear and repaint the whole screen.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ class GraphicsScreen {
     // When a changed picture that was held back may be sent; 0 when none waits.
     MachineTime due_at() const { return due_at_; }
     bool showing() const { return showing_; }
-    // Takes the picture away; the next show draws everything again.
-    void leave();
+    // Takes the picture away; the next show draws everything again. False if the terminal
+    // refused it (it has gone).
+    [[nodiscard]] bool leave();
     // Draw the next picture whole, even if unchanged (the terminal was resized or cleared).
     void invalidate() { last_source_.clear(); }
     // What takes pictures away, for the sequences written when the process is ended (empty
@@ -49,6 +51,13 @@ class GraphicsScreen {
 
     // The protocol, found out now if it is not yet known (this may ask the terminal).
     PictureProtocol settle_protocol() { return protocol(); }
+    // Why the picture is not as it should be (it could not be made); empty when it is.
+    const std::string& trouble() const { return trouble_; }
+
+    // What turns the scaled picture into the protocol's data (sixel, or a PNG file); empty when
+    // it cannot. Another may be put in (a test's, one that fails).
+    using Encoder = std::function<std::string(PictureProtocol, const Image&)>;
+    void set_encoder(Encoder encoder) { encoder_ = std::move(encoder); }
 
     // What the user is told once, on leaving, when the picture could only be drawn in symbols
     // and a better way exists (tmux's passthrough, a window, a terminal that shows images);
@@ -63,6 +72,10 @@ class GraphicsScreen {
     // `column` of the pane, when images go that way.
     std::string image_sequence(std::string_view sequence, int row, int column) const;
     bool through_tmux() const { return tmux_ && tmux_->passthrough; }
+    // The frame that draws the picture over `placement`; if the protocol in use cannot make
+    // it, symbols from then on. Empty when not even symbols can be made.
+    std::string picture_bytes(Machine& m, const PicturePlacement& placement);
+    std::string encode(PictureProtocol protocol, const Image& picture);
 
     int out_;
     std::optional<PictureProtocol> protocol_;
@@ -83,6 +96,8 @@ class GraphicsScreen {
     MachineTime last_sent_ = 0;
     MachineTime due_at_ = 0;
     int kitty_id_ = 1;
+    Encoder encoder_;
+    std::string trouble_;
 };
 
 }  // namespace pc::host::term

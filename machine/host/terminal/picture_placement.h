@@ -1,6 +1,7 @@
 // Where the EGA picture goes in the terminal: the largest 4:3 area (the shape of a monitor of
 // the time) that fits in whole cells, above the last line (a picture that reached the last line
-// would scroll the screen under sixel), centred across.
+// would scroll the screen under sixel), centred across, and never more than four times the
+// EGA's 350 lines tall, whatever size the terminal reports.
 #pragma once
 
 #include <cstddef>

@@ -47,7 +47,8 @@ TerminalEnvironment environment_of(const char* const* envp) {
     const std::string_view term = variable(envp, "TERM");
     const std::string_view program = variable(envp, "TERM_PROGRAM");
     // Terminal multiplexers pass neither protocol through to the outer terminal as they are.
-    if (term.starts_with("screen") || term.starts_with("tmux")) return env;
+    env.multiplexer = term.starts_with("screen") || term.starts_with("tmux");
+    if (env.multiplexer) return env;
     env.kitty = term == "xterm-kitty" || term == "xterm-ghostty" || program == "WezTerm" ||
                 program == "ghostty" || !variable(envp, "KITTY_WINDOW_ID").empty();
     env.iterm2 = program == "iTerm.app" || program == "vscode";

@@ -16,9 +16,10 @@ std::string_view protocol_name(PictureProtocol protocol);
 
 // What the environment says of the terminal (its own variables, as terminals set them).
 struct TerminalEnvironment {
-    bool kitty = false;     // the kitty graphics protocol: kitty, WezTerm, Ghostty
-    bool iterm2 = false;    // iTerm2's inline images: iTerm2, WezTerm, VS Code's terminal
-    bool sextants = false;  // draws the sextant symbols itself (see draws_sextants)
+    bool kitty = false;        // the kitty graphics protocol: kitty, WezTerm, Ghostty
+    bool iterm2 = false;       // iTerm2's inline images: iTerm2, WezTerm, VS Code's terminal
+    bool sextants = false;     // draws the sextant symbols itself (see draws_sextants)
+    bool multiplexer = false;  // inside screen or tmux
 };
 TerminalEnvironment environment_of(const char* const* envp);
 

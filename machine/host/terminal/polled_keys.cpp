@@ -8,7 +8,8 @@
 namespace pc::host::term {
 
 PolledKeys::~PolledKeys() {
-    leave();
+    // Past the run: a terminal that has gone has nothing to be put back.
+    static_cast<void>(leave());
 }
 
 bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
@@ -22,7 +23,7 @@ bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
 }
 
 void PolledKeys::send_mode() const {
-    write_all(out_, kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
+    send_or_stop(out_, kitty_on_ ? kKittyKeysOn : kKittyKeysOff);
 }
 
 bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on_event) {
@@ -35,7 +36,13 @@ bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on
         const ssize_t n = ::read(in_, buffer, sizeof buffer);
         if (n <= 0) break;
         pending_.append(buffer, static_cast<size_t>(n));
+        got |= take_events(on_event);
     }
+    return got;
+}
+
+bool PolledKeys::take_events(const std::function<void(const KittyKeyEvent&)>& on_event) {
+    bool got = false;
     size_t at = 0;
     while (at < pending_.size()) {
         const std::string_view rest = std::string_view(pending_).substr(at);
@@ -49,7 +56,14 @@ bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on
             continue;
         }
         const KittyDecode d = decode_kitty_key(rest);
-        if (d.consumed == 0) break;  // the rest of the sequence is still on its way
+        if (d.consumed == 0) {
+            // The rest of the sequence is still on its way, unless it is longer than any key
+            // event: then it is no key, and reading goes on after its ESC (its other bytes are
+            // skipped as above).
+            if (rest.size() <= kLongestKeyEvent) break;
+            ++at;
+            continue;
+        }
         at += d.consumed;
         if (d.event) {
             on_event(*d.event);
@@ -64,10 +78,10 @@ std::string PolledKeys::leave_sequence() const {
     return kitty_on_ ? std::string(kKittyKeysOff) : std::string();
 }
 
-void PolledKeys::leave() {
-    if (!kitty_on_) return;
+bool PolledKeys::leave() {
+    if (!kitty_on_) return true;
     kitty_on_ = false;
-    write_all(out_, kKittyKeysOff);
+    return write_all(out_, kKittyKeysOff);
 }
 
 }  // namespace pc::host::term

@@ -23,7 +23,8 @@ class PolledKeys {
     // whether it has the kitty keyboard protocol; if so the protocol is to be on while the
     // program polls and off again when it stops. True when the terminal's mode is to change:
     // then send_mode tells the terminal (the caller first makes sure that the mode is undone
-    // if the process is ended before it can leave as usual).
+    // if the process is ended before it can leave as usual); a terminal that has gone ends the
+    // run (write_all.h).
     bool set_polling(bool polling, TerminalProbe& probe);
     void send_mode() const;
     bool polling() const { return polling_; }
@@ -37,9 +38,16 @@ class PolledKeys {
     const HeldKeys& held() const { return held_; }
     // What puts the terminal's key reporting back, for the sequences written when leaving.
     std::string leave_sequence() const;
-    void leave();
+    // Puts the key reporting back; false if the terminal refused it (it has gone).
+    [[nodiscard]] bool leave();
+
+    // The longest key event kept while its end is awaited (a key code with its alternates,
+    // modifiers and event type, and a few characters of text, is well under this).
+    static constexpr size_t kLongestKeyEvent = 128;
 
   private:
+    bool take_events(const std::function<void(const KittyKeyEvent&)>& on_event);
+
     int in_, out_;
     bool polling_ = false;
     bool kitty_on_ = false;

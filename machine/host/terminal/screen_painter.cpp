@@ -156,7 +156,7 @@ void ScreenPainter::set_cursor(CursorShape shape) {
     // again), so the sequences never interleave.
     doupdate();
     const char* sequence = tiparm(setup_.cursor_style_cap.c_str(), decscusr_parameter(shape));
-    if (sequence != nullptr) write_all(setup_.out_fd, sequence);
+    if (sequence != nullptr) send_or_stop(setup_.out_fd, sequence);
 }
 
 void ScreenPainter::paint(const Frame& frame) {

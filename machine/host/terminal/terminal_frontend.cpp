@@ -8,7 +8,9 @@
 // SIGINT ends the run as the power-off chord does.
 #include <curses.h>
 #include <langinfo.h>
+#include <malloc.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bios/keyboard.h"
@@ -49,13 +52,17 @@ constexpr int kEscapeDelayMs = 25;
 constexpr MachineTime kFramePeriod = kPitHz / 60;
 // A tone rings the terminal bell at most this often.
 constexpr MachineTime kBellPeriod = kPitHz / 2;
+// The most of what was typed before the start that is kept for the program (a few lines' worth;
+// the rest stays for the program to read as it comes).
+constexpr size_t kMostTypedAhead = 4096;
 // How long a notice stays on the status line.
 constexpr MachineTime kNoticePeriod = kPitHz * 3;
 
 class TerminalFrontend final : public HostFrontend {
   public:
+    // `typed`: what was typed before the program started, as keys are sent in raw mode.
     TerminalFrontend(std::string program, SCREEN* screen, std::optional<PictureProtocol> graphics,
-                     std::unique_ptr<TerminalRestore> restore, bool unicode)
+                     std::unique_ptr<TerminalRestore> restore, bool unicode, std::string typed)
         : program_(std::move(program)),
           screen_(screen),
           restore_(std::move(restore)),
@@ -64,10 +71,12 @@ class TerminalFrontend final : public HostFrontend {
           unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
           start_(std::chrono::steady_clock::now()),
-          graphics_(STDOUT_FILENO, graphics, probe_) {
+          graphics_(STDOUT_FILENO, graphics, probe_),
+          typed_(std::move(typed)) {
         leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
                  terminfo_string("rmcup") + painter_.cursor_reset_sequence();
         restore_->arm(leave_);
+        largest_cells_ = static_cast<long>(LINES) * COLS;
     }
 
     ~TerminalFrontend() override {
@@ -87,12 +96,18 @@ class TerminalFrontend final : public HostFrontend {
         return n / kNsPerSecond * kPitHz + n % kNsPerSecond * kPitHz / kNsPerSecond;
     }
 
-    void wait(Machine& m, MachineTime deadline, WaitKind) override {
+    void wait(Machine& m, MachineTime deadline, WaitKind kind) override {
         stop_if_interrupted();
         present(m);
         // Keys held back while the screen was hidden go first, now that the program waits
         // with its screen shown.
         bool got = release_held_keys(m);
+        // Keys typed before the start, or while the terminal was asked about itself, wait
+        // until the program waits for a key, or has put in its own keyboard handler (setup
+        // does so after its first picture, which may be shown while it works): before that
+        // they would go to the BIOS, which such a program never asks.
+        follow_polling(m);
+        if (kind == WaitKind::key || keys_.polling()) got |= take_typed(m);
         got |= take_input(m);
         if (!got) wait_for_input(m, deadline);
     }
@@ -117,16 +132,26 @@ class TerminalFrontend final : public HostFrontend {
 
     void finish(Machine& m, int) override {
         if (!active_) return;
-        present(m);
+        try {
+            present(m);
+        } catch (const MachineStop&) {
+            gone_ = true;  // the run has ended already: there is no one to show the screen to
+        }
         const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
         leave_curses();
+        if (gone_) return;
         // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
         // one stopped from the host (power off, SIGINT) leaves the terminal as it found it,
         // as any full-screen program does that is left.
         if (!stopped_by_host_ && m.video().mode != kGraphicsMode) {
-            write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
+            gone_ = !write_all(STDOUT_FILENO, screen_text(m.text_cells(), width, unicode_));
         }
-        write_all(STDERR_FILENO, graphics_.leaving_hint(program_));
+        // What went wrong with the picture, where it stays readable after the run.
+        if (!gone_ && !graphics_.trouble().empty()) {
+            gone_ = !write_all(STDERR_FILENO, graphics_.trouble() + "\n");
+        }
+        const std::string hint = graphics_.leaving_hint(program_);
+        if (!gone_ && !hint.empty()) gone_ = !write_all(STDERR_FILENO, hint);
     }
 
   private:
@@ -152,6 +177,9 @@ class TerminalFrontend final : public HostFrontend {
             pollfd input{STDIN_FILENO, POLLIN, 0};
             ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT) is handled below
             stop_if_interrupted();
+            // A terminal that has hung up without a SIGHUP reaching this process (it was not
+            // the session's terminal, or the signal is ignored) would wake every poll at once.
+            if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) stop_terminal_gone(EIO);
             if (notice_shown_ && now() >= notice_until_) present(m);
             if (graphics_.due_at() != 0 && now() >= graphics_.due_at()) present(m);
             if (take_input(m) && fits_screen(m)) return;
@@ -182,13 +210,14 @@ class TerminalFrontend final : public HostFrontend {
         notice_shown_ = true;
     }
 
+    // Puts the terminal back; what a terminal that has gone refuses is not tried again.
     void leave_curses() {
         if (!active_) return;
         active_ = false;
-        graphics_.leave();
-        keys_.leave();
+        if (!gone_) gone_ = !graphics_.leave();
+        if (!gone_) gone_ = !keys_.leave();
         endwin();
-        write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
+        if (!gone_) gone_ = !write_all(STDOUT_FILENO, painter_.cursor_reset_sequence());
         restore_->disarm();
     }
 
@@ -200,7 +229,7 @@ class TerminalFrontend final : public HostFrontend {
         }
         if (graphics_.showing()) {
             // Back to text: the picture goes, and ncurses clears and repaints every cell.
-            graphics_.leave();
+            if (!graphics_.leave()) stop_terminal_gone(errno);
             painter_.invalidate();
             clearok(curscr, TRUE);
         }
@@ -269,7 +298,7 @@ class TerminalFrontend final : public HostFrontend {
 
     // Whether the program reads held keys through its own keyboard handler (as setup does):
     // then keys need their releases (kitty protocol) or a time held down (held_keys.h).
-    bool take_polled_keys(Machine& m) {
+    void follow_polling(Machine& m) {
         const bool polling = m.get_vector(9) != m.start_vector9;
         if (keys_.set_polling(polling, probe_)) {
             // Undone by the signal handler from before it is on until after it is off.
@@ -277,6 +306,10 @@ class TerminalFrontend final : public HostFrontend {
             keys_.send_mode();
             if (!keys_.kitty()) rearm();
         }
+    }
+
+    bool take_polled_keys(Machine& m) {
+        follow_polling(m);
         bool got = false;
         for (const uint8_t code : keys_.held().release_due(now())) {
             m.keyboard_controller().enqueue(code);
@@ -297,6 +330,38 @@ class TerminalFrontend final : public HostFrontend {
         for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
     }
 
+    // Keys typed before the program started, and while the terminal was asked about itself,
+    // decoded as take_input decodes what ncurses leaves undecoded.
+    bool take_typed(Machine& m) {
+        std::string bytes = std::exchange(typed_, std::string());
+        bytes += probe_.take_typed();
+        bool got = false;
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            const auto c = static_cast<unsigned char>(rest.front());
+            if (c == 0x1B) {
+                size_t end = 1;
+                while (end < rest.size() && rest[end] >= 0x20 && rest[end] < 0x7F) ++end;
+                const EscapeDecode decoded = decode_escape(rest.substr(0, end), family_);
+                if (decoded.key) got |= handle_key(m, *decoded.key);
+                rest.remove_prefix(std::max<size_t>(decoded.consumed, 1));
+            } else if (c >= 0x80) {
+                const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                char32_t cp = length == 1 ? 0 : c & (0x7Fu >> length);
+                for (size_t i = 1; i < length && i < rest.size(); ++i) {
+                    cp = cp << 6 | (static_cast<unsigned char>(rest[i]) & 0x3Fu);
+                }
+                const auto code = unicode_ ? unicode_to_cp437(cp) : std::nullopt;
+                if (code) got |= bios::push_key(m, *code);
+                rest.remove_prefix(std::min(length, rest.size()));
+            } else {
+                if (const auto key = key_for_ascii(c)) got |= handle_key(m, *key);
+                rest.remove_prefix(1);
+            }
+        }
+        return got;
+    }
+
     // Reads everything the terminal has sent; true if the program got a key.
     bool take_input(Machine& m) {
         bool got = take_polled_keys(m);
@@ -309,6 +374,14 @@ class TerminalFrontend final : public HostFrontend {
                 if (code == KEY_RESIZE) {
                     painter_.invalidate();
                     present(m);
+                    // ncurses keeps every cell three times over: what a far larger terminal
+                    // needed goes back to the system once it is small again.
+                    const long cells = static_cast<long>(LINES) * COLS;
+                    if (cells < largest_cells_ / 2) {
+                        ::malloc_trim(0);
+                        largest_cells_ = cells;
+                    }
+                    largest_cells_ = std::max(largest_cells_, cells);
                 } else if (const auto key =
                                key_for_curses(code, keyname(code) ? keyname(code) : "")) {
                     got |= handle_key(m, *key);
@@ -413,6 +486,8 @@ class TerminalFrontend final : public HostFrontend {
     std::chrono::steady_clock::time_point start_;
     bool active_ = true;
     bool stopped_by_host_ = false;  // powered off or interrupted, not ended by the program
+    bool gone_ = false;             // the terminal refused what was written (it has hung up)
+    long largest_cells_ = 0;        // of the terminal's sizes since memory was last given back
     bool presented_ = false;
     MachineTime last_present_ = 0;
     bool rang_ = false;
@@ -422,7 +497,28 @@ class TerminalFrontend final : public HostFrontend {
     GraphicsScreen graphics_;
     PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
     bool armed_for_pictures_ = false;
+    std::string typed_;
 };
+
+// Keys typed before the program took the terminal over (the Enter that a user types while it
+// starts, say): read now, so that they reach the program in order. Under the modes it was
+// typed in (`typed_under`), a carriage return became a line feed (ICRNL): it is an Enter again.
+std::string read_typed_ahead(const termios* typed_under) {
+    std::string typed;
+    char buffer[256];
+    for (;;) {
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) break;
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) break;
+        typed.append(buffer, static_cast<size_t>(n));
+        if (typed.size() >= kMostTypedAhead) break;
+    }
+    const bool enter_became_line_feed =
+        typed_under && (typed_under->c_iflag & ICRNL) && !(typed_under->c_iflag & INLCR);
+    if (enter_became_line_feed) std::replace(typed.begin(), typed.end(), '\n', '\r');
+    return typed;
+}
 
 }  // namespace
 
@@ -445,12 +541,30 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     }
     // Keys and glyphs are decoded and drawn in the user's locale (UTF-8 for the PC glyphs).
     std::setlocale(LC_ALL, "");
+    const char* term_variable = std::getenv("TERM");
+    const std::string term = term_variable ? term_variable : "";
+    switch (terminal_kind(term)) {
+        case TerminalKind::unknown:
+            error = "the terminal type '" + term +
+                    "' is unknown here; set TERM or use --display headless";
+            return nullptr;
+        case TerminalKind::line_by_line:
+            error = "the terminal type '" + term +
+                    "' cannot place the cursor, which a full screen needs; set TERM to the "
+                    "terminal's type (xterm-256color, say) or use --display headless";
+            return nullptr;
+        case TerminalKind::full_screen:
+            break;
+    }
+    // The line discipline's modes as the program found them: what was typed before curses
+    // takes over was read under them.
+    termios typed_under{};
+    const bool have_modes = ::tcgetattr(STDIN_FILENO, &typed_under) == 0;
     auto restore = std::make_unique<TerminalRestore>(STDOUT_FILENO);
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
-        const char* term = std::getenv("TERM");
-        error = std::string("the terminal type '") + (term ? term : "") +
-                "' is unknown here; set TERM or use --display headless";
+        error =
+            "the terminal type '" + term + "' is unknown here; set TERM or use --display headless";
         return nullptr;
     }
     set_term(screen);
@@ -461,12 +575,16 @@ std::unique_ptr<HostFrontend> make_terminal_frontend(Machine&, const TerminalOpt
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
+    // A full update is never put off for keys that wait: they are read at the program's next
+    // look, and a screen half drawn would stay so until then.
+    typeahead(-1);
+    std::string typed = read_typed_ahead(have_modes ? &typed_under : nullptr);
     if (has_colors()) start_color();
     // Without UTF-8 (LC_ALL=C, for one) the glyphs are drawn with the terminal's line-drawing
     // set and ASCII.
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
     return std::make_unique<TerminalFrontend>(options.program_name, screen, graphics,
-                                              std::move(restore), unicode);
+                                              std::move(restore), unicode, std::move(typed));
 }
 
 }  // namespace pc::host

@@ -27,7 +27,10 @@ volatile std::sig_atomic_t g_armed = 0;
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void restore_terminal() {
-    write_all(g_restore.fd, std::string_view(g_restore.leave.data(), g_restore.leave_size));
+    // A terminal that refuses these has gone: the modes are put back all the same (the device
+    // may still be open elsewhere), and there is no one left to tell.
+    static_cast<void>(
+        write_all(g_restore.fd, std::string_view(g_restore.leave.data(), g_restore.leave_size)));
     if (g_restore.have_modes) ::tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
 }
 

@@ -369,6 +369,11 @@ std::unique_ptr<HostFrontend> make_window_frontend(Machine&, const std::string& 
             std::string("cannot open a window: no display (DISPLAY is not set)") + kOtherDisplays;
         return nullptr;
     }
+    // With no Wayland display named there is none to find: SDL would look for one all the same
+    // when X fails, and libwayland would complain of XDG_RUNTIME_DIR on the way.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     auto video = std::make_unique<SdlVideo>();
     if (!video->up()) {
         error = no_window_message();
