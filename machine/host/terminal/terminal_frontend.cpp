@@ -22,6 +22,7 @@
 #include "bios/keyboard.h"
 #include "common/cp437.h"
 #include "common/drive_names.h"
+#include "common/escaped_text.h"
 #include "dos/dos.h"
 #include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
@@ -391,8 +392,11 @@ class TerminalFrontend final : public HostFrontend {
         for (const char d : dos.mounted_drives()) {
             if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
             if (!dos.swap_disk(d)) break;
-            show_notice("Disk " + std::to_string(dos.disk_index(d) + 1) + " of " +
-                        std::to_string(dos.disk_count(d)) + " is in " + std::string(1, d) + ":");
+            const std::string disk = "Disk " + std::to_string(dos.disk_index(d) + 1) + " of " +
+                                     std::to_string(dos.disk_count(d));
+            const auto error = dos.disk_error(d);
+            show_notice(error ? disk + " cannot be read: " + escaped(*error)
+                              : disk + " is in " + std::string(1, d) + ":");
             return;
         }
         show_notice("No further disk to insert: no drive has a set of disks");

@@ -17,6 +17,7 @@
 
 #include "common/console_font.h"
 #include "common/drive_names.h"
+#include "common/escaped_text.h"
 #include "common/screen_image.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
@@ -208,7 +209,13 @@ class WindowFrontend final : public HostFrontend {
         auto& dos = m.dos();
         for (const char drive : dos.mounted_drives()) {
             if (!dos.is_removable(drive) || dos.disk_count(drive) < 2) continue;
-            if (dos.swap_disk(drive)) return;
+            if (!dos.swap_disk(drive)) continue;
+            if (const auto error = dos.disk_error(drive)) {
+                notice_ = "disk " + std::to_string(dos.disk_index(drive) + 1) + " of " +
+                          std::to_string(dos.disk_count(drive)) + " cannot be read: " + *error;
+                notice_until_ = Clock::now() + kNoticeTime;
+            }
+            return;
         }
         notice_ = "no further disk to insert";
         notice_until_ = Clock::now() + kNoticeTime;
@@ -224,14 +231,14 @@ class WindowFrontend final : public HostFrontend {
             if (name.empty() && !removable) continue;
             drives += drives.empty() ? " - " : ", ";
             drives += std::string(1, drive) + ":";
-            if (!name.empty()) drives += " " + name;
+            if (!name.empty()) drives += " " + escaped(name);
             if (removable) {
                 drives += " (disk " + std::to_string(m.dos().disk_index(drive) + 1) + " of " +
                           std::to_string(m.dos().disk_count(drive)) + ")";
             }
         }
         title += drives;
-        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + notice_;
+        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + escaped(notice_);
         if (title == shown_title_) return;
         shown_title_ = title;
         SDL_SetWindowTitle(window_.get(), title.c_str());
