@@ -100,14 +100,17 @@ void show_framed(TextWindow& w, const WindowFrame& f, int16_t restore) {
     _frame_mapping(f);
 }
 
-// Opens DISK.DSK in the current directory of the current drive and reads `lines` lines.
+// Opens DISK.DSK in the current directory of the current drive and reads `lines` lines; false
+// when it cannot be opened or read (a read error is no end of the file: the lines would be
+// whatever came before it).
 bool read_identity(std::span<LineField* const> lines) {
     auto& streams = console::machine().streams();
     pc::runtime::Stream* file = streams.fopen(kIdentityFile, "rb");
     if (file == nullptr) return false;
     for (LineField* line : lines) ReadDiskID(file, *line);
+    const bool read = !streams.ferror(file);
     streams.fclose(file);
-    return true;
+    return read;
 }
 
 // The insert prompt, repeated with a tone until the disk with the next number of the same

@@ -21,7 +21,7 @@ namespace {
 
 constexpr size_t kTableEntries = 200;  // entries 0 and 1 are the bottom of the walk
 constexpr size_t kStackEntries = 60;   // the bottom pair and 29 levels below the root
-constexpr int kAlreadyExists = 5;      // what mkdir reports for an existing directory
+constexpr int kAccessDenied = 5;  // what mkdir reports for an entry already there, among others
 constexpr int kSearchDirectories = 16;
 
 // The whole working state of one walk, made once per call (about 26 KB).
@@ -59,6 +59,33 @@ bool join(std::span<char> out, const char* dir, const char* name, bool always_ba
     std::copy(path.begin(), path.end(), out.begin());
     out[path.size()] = '\0';
     return true;
+}
+
+// Whether `path` names a directory that is there. A create that failed with 5 may mean that
+// it is (the disk's trees merge), but also a file of that name, or a directory that may not be
+// made: only a directory found by the search lets the copy go on.
+bool is_directory(const char* path) {
+    const std::string_view text(path);
+    const size_t last = text.find_last_of("\\/:");
+    const std::string_view name = last == std::string_view::npos ? text : text.substr(last + 1);
+    // A path that ends at a directory (a drive's root, a closing backslash) gives 5 only once
+    // that directory was found.
+    if (name.empty()) return true;
+    if (name.find_first_of("*?") != std::string_view::npos) return false;
+    pc::dos::FindRecord record{};
+    auto& dos = console::machine().dos();
+    if (dos.findfirst(path, &record, kSearchDirectories) != 0) return false;
+    const bool directory = (record.attrib & pc::dos::kDirectory) != 0;
+    // Run to its end, so that the search is given up and never crowds out the walk's own.
+    while (dos.findnext(&record) == 0) {
+    }
+    return directory;
+}
+
+// mkdir, accepting a directory that is already there.
+bool make_directory(const char* path) {
+    auto& dos = console::machine().dos();
+    return dos.mkdir(path) == 0 || (dos.last_error() == kAccessDenied && is_directory(path));
 }
 
 // A DOS path with its drive, upper case, "." and ".." resolved ("C:\VELK"), so that two
@@ -100,7 +127,6 @@ class TreeCopy {
         : source_(source), target_(target), target_canonical_(canonical(target)) {}
 
     int run() {
-        auto& dos = console::machine().dos();
         if (canonical(target_) == canonical(std::string(source_) + "\\")) {
             printf_stdout("Can't copy %s into itself!\n", target_);
             return 0;
@@ -109,7 +135,7 @@ class TreeCopy {
             printf_stdout("Path too long: <%s>!\n", fits(source_) ? target_ : source_);
             return 0;
         }
-        if (dos.mkdir(target_) != 0 && dos.last_error() != kAlreadyExists) {
+        if (!make_directory(target_)) {
             printf_stdout("Can't create %s directory!\n", target_);
             return 0;
         }
@@ -189,7 +215,6 @@ class TreeCopy {
 
     bool handle_entry() {
         Walk& w = *walk_;
-        auto& dos = console::machine().dos();
         const char* name = w.search_record.name;
         const bool dot = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
         if (dot) return true;
@@ -207,7 +232,7 @@ class TreeCopy {
             const auto k = static_cast<size_t>(w.next_free);
             w.source_table[k] = w.sub_source;
             w.target_table[k] = w.sub_target;
-            if (dos.mkdir(w.sub_target.data()) != 0 && dos.last_error() != kAlreadyExists) {
+            if (!make_directory(w.sub_target.data())) {
                 printf_stdout("Can't create <%s> directory!\n", w.sub_target.data());
                 return false;
             }

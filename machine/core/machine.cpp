@@ -1,8 +1,10 @@
 #include "core/machine.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "bios/bios_data.h"
@@ -225,6 +227,7 @@ void Machine::exit(int code) {
         exit_handlers_.pop_back();
         handler();
     }
+    streams_->close_all();  // as the C runtime's exit flushes and closes its streams
     throw ProgramExit{code};
 }
 
@@ -241,19 +244,30 @@ int Machine::run(const Program& program) {
     }
 }
 
-void Machine::write_stdout(std::string_view text) {
+size_t Machine::write_stdout(std::string_view text) {
     stdout_log_.append(text);
     if (config_.stdout_to_console) {
         for (const char c : text) bios::teletype(*this, static_cast<uint8_t>(c));
         poll();
-        return;
+        return text.size();
     }
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Standard output left non-blocking by whoever started us: wait until it drains.
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        if (stdout_error_ == 0) stdout_error_ = n < 0 ? errno : EIO;
+        break;
     }
+    return done;
 }
 
 void Machine::account_tone(MachineTime until) {

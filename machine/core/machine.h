@@ -141,9 +141,12 @@ class Machine {
     // Runs a program to its end; returns its exit code. MachineStop passes through.
     int run(const Program& program);
 
-    // DOS standard output: drawn on the screen (teletype) or passed to the host.
-    void write_stdout(std::string_view text);
+    // DOS standard output: drawn on the screen (teletype) or passed to the host. The bytes
+    // taken: fewer when the host's standard output fails, which `stdout_error` then names.
+    size_t write_stdout(std::string_view text);
     const std::string& stdout_log() const { return stdout_log_; }
+    // The errno of the first write to the host's standard output that failed; 0 while none did.
+    int stdout_error() const { return stdout_error_; }
 
     // --- speaker ---
     void sound(uint32_t hz);
@@ -187,6 +190,7 @@ class Machine {
     std::vector<Routine> routines_;  // routine i lives at F800:i*4... see install_routine
     std::vector<std::function<void()>> exit_handlers_;
     std::string stdout_log_;
+    int stdout_error_ = 0;
 
     std::optional<uint32_t> tone_hz_;
     MachineTime tone_since_ = 0;

@@ -5,6 +5,7 @@
 #include "dos/dos.h"
 #include "dos/fat_image.h"
 #include "dos/host_directory_disk.h"
+#include "dos/host_file.h"
 #include "dos/image_disk.h"
 
 namespace pc::dos {
@@ -24,8 +25,11 @@ const DirEntry* find_entry(const std::vector<DirEntry>& entries, std::string_vie
 
 namespace {
 
-std::string not_a_disk(const fs::path& path) {
-    return path.string() + ": no such directory or disk image";
+// Why `path` is neither a directory nor a regular file: not there, what the host said, or
+// something else (a device, a pipe).
+std::string not_a_disk(const fs::path& path, const std::error_code& ec) {
+    return path.string() + ": " +
+           (ec ? host_error_text(ec.value()) : "neither a directory nor a disk image");
 }
 
 }  // namespace
@@ -35,7 +39,7 @@ std::optional<std::string> check_disk(const fs::path& path) {
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) return std::nullopt;
     if (fs::is_regular_file(status)) return FatImage::check(path);
-    return not_a_disk(path);
+    return not_a_disk(path, ec);
 }
 
 std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path, bool read_only) {
@@ -52,7 +56,7 @@ std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path,
         return std::make_unique<ImageDisk>(
             std::make_shared<const FatImage>(std::get<FatImage>(std::move(opened))));
     }
-    return not_a_disk(path);
+    return not_a_disk(path, ec);
 }
 
 }  // namespace pc::dos

@@ -29,7 +29,10 @@ enum DosError : int {
     kInvalidAccess = 12,
     kInvalidDrive = 15,
     kNoMoreFiles = 18,
-    kNotReady = 21,  // the disk inserted cannot be read
+    kWriteProtected = 19,  // the host file system takes no writes
+    kNotReady = 21,        // the disk inserted cannot be read
+    kGeneralFailure = 31,  // the host disk failed (an I/O error), or an error DOS has no name for
+    kDiskFull = 39,        // no room left on the host disk (or over its quota)
 };
 
 // Attribute bits of a directory entry. Host files list with kArchive (as files that were
@@ -85,6 +88,9 @@ class Dos {
     // directory goes back to the root. Files open on it stay usable. False if no set.
     bool swap_disk(char drive);
     int disk_index(char drive) const;  // 0-based, which disk of the set is in
+    // Why the disk inserted in `drive` cannot be read (one line), if it cannot: DOS calls on the
+    // drive then fail with 21, not ready.
+    std::optional<std::string> disk_error(char drive) const;
     int disk_count(char drive) const;
     std::vector<char> mounted_drives() const;
 
@@ -94,7 +100,9 @@ class Dos {
     int chdir(std::string_view path);      // 0 or -1; does not change the current drive
 
     // --- directories ---
-    int mkdir(std::string_view path);  // 0 or -1 (5 for an existing entry, 3 no parent)
+    // 0 or -1: 5 for an entry already there (a file as well as a directory) or one that may
+    // not be made, 3 no parent, and a failing host as 19, 31 or 39 (see DosError).
+    int mkdir(std::string_view path);
     // Lists the entries matching the 8.3 pattern (`*`, `?`) whose hidden, system and directory
     // bits are all in `attrib`, sorted by name, "." and ".." first in a subdirectory.
     // -1 with 2 when nothing matches; findnext gives 18 at the end.

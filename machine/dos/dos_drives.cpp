@@ -36,6 +36,12 @@ int Dos::disk_index(char drive) const {
     return d ? static_cast<int>(d->inserted) : 0;
 }
 
+std::optional<std::string> Dos::disk_error(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    if (!d || d->disk) return std::nullopt;
+    return d->disk_error.empty() ? "no disk in the drive" : d->disk_error;
+}
+
 int Dos::disk_count(char drive) const {
     const Drive* d = impl_->drives.find_letter(drive);
     return d ? static_cast<int>(d->disk_count()) : 0;

@@ -11,11 +11,15 @@ std::optional<MountError> bad_letter(char letter) {
     return MountError{"drive letter must be A to Z, not '" + std::string(1, letter) + "'"};
 }
 
-// The disk at `path`, or null when it can no longer be read as one.
-std::unique_ptr<Disk> insert(const fs::path& path, bool read_only) {
-    auto opened = open_disk(path, read_only);
-    if (auto* disk = std::get_if<std::unique_ptr<Disk>>(&opened)) return std::move(*disk);
-    return nullptr;
+// Puts the disk at `path` in the drive, or none with the reason when it can no longer be read.
+void insert(Drive& drive, const fs::path& path) {
+    auto opened = open_disk(path, drive.read_only);
+    if (auto* disk = std::get_if<std::unique_ptr<Disk>>(&opened)) {
+        drive.disk = std::move(*disk);
+        drive.disk_error.clear();
+    } else {
+        drive.disk_error = std::get<std::string>(std::move(opened));
+    }
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ bool DriveTable::swap_disk(char letter) {
     if (!drive || drive->set.size() < 2) return false;
     drive->disk.reset();  // out before the next one is read
     drive->inserted = (drive->inserted + 1) % drive->set.size();
-    drive->disk = insert(drive->set[drive->inserted], drive->read_only);
+    insert(*drive, drive->set[drive->inserted]);
     drive->cwd.clear();  // a new disk starts at its root
     return true;
 }

@@ -22,6 +22,7 @@ struct Drive {
     size_t inserted = 0;
     bool read_only = false;        // as mounted
     std::unique_ptr<Disk> disk;    // the disk in the drive; null when it could not be read
+    std::string disk_error;        // then why, one line
     std::vector<std::string> cwd;  // short names from the root down
 
     size_t disk_count() const { return set.empty() ? 1 : set.size(); }

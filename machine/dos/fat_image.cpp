@@ -1,10 +1,16 @@
 #include "dos/fat_image.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "dos/descriptor.h"
+#include "dos/host_file.h"
 
 namespace pc::dos {
 namespace {
@@ -25,10 +31,17 @@ std::variant<std::pair<std::vector<uint8_t>, uint64_t>, std::string> read_image(
     const uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return label + "cannot read: " + ec.message();
     if (size > FatImage::kMaxImageBytes) return label + too_large(size);
-    std::ifstream in(path, std::ios::binary);
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return label + "cannot open: " + host_error_text(errno);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, want)));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return label + "cannot read the whole file";
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return label + "cannot read: " + host_error_text(errno);
+        if (n == 0) return label + "cannot read the whole file";
+        done += static_cast<size_t>(n);
+    }
     return std::pair{std::move(bytes), size};
 }
 

@@ -23,10 +23,11 @@ int flags_for(Access access) {
 
 std::variant<std::unique_ptr<HostDirectoryDisk>, std::string> HostDirectoryDisk::at(
     const fs::path& path, bool read_only) {
+    Descriptor root(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) return path.string() + ": " + host_error_text(errno);
     std::error_code ec;
     fs::path root_path = fs::canonical(path, ec);
-    Descriptor root(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (ec || !root.valid()) return path.string() + ": no such directory or disk image";
+    if (ec) return path.string() + ": " + host_error_text(ec.value());
     return std::unique_ptr<HostDirectoryDisk>(
         new HostDirectoryDisk(std::move(root), std::move(root_path), read_only));
 }

@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "dos/dos.h"
+#include "dos/host_file.h"
 
 namespace pc {
 
@@ -60,9 +61,14 @@ void write_file(Machine& m, Regs& r) {
     std::vector<uint8_t> buffer(r.cx);
     for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = m.memory().read8(at(r.ds, r.dx, i));
     if (r.bx == kStdout || r.bx == kStderr) {
-        m.write_stdout(
+        const size_t written = m.write_stdout(
             std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
-        r.ax = r.cx;
+        // Part of it written is a short count, as for a full disk; none of it, the host's error.
+        if (written == 0 && !buffer.empty()) {
+            fail(r, dos::dos_error_from_errno(m.stdout_error()));
+        } else {
+            r.ax = static_cast<uint16_t>(written);
+        }
         return;
     }
     handle_result(r, m.dos().write(r.bx, buffer.data(), buffer.size()));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "dos/dos.h"
 
@@ -13,6 +14,9 @@ using namespace dos;
 
 // How much a read-only stream reads from the host at a time.
 constexpr size_t kReadAhead = 64 * 1024;
+// How much a write-only stream gathers before it writes: a copy in 4 KB blocks costs one host
+// write per 64 KB, not one per block.
+constexpr size_t kGather = 64 * 1024;
 
 // A C stream sits on a DOS handle, as in the C runtime.
 struct Stream {
@@ -22,12 +26,16 @@ struct Stream {
     bool eof = false;
     bool error = false;
     // A stream only read from reads ahead, as a C runtime buffers its streams: ahead[next, end)
-    // are the file's next bytes. A stream that writes never holds data back, so that a full
-    // disk is reported by the write that meets it.
+    // are the file's next bytes.
     bool reads_ahead = false;
     std::unique_ptr<std::byte[]> ahead;  // kReadAhead bytes once the stream reads; not cleared
     size_t next = 0;
     size_t end = 0;
+    // A stream only written to gathers: gathered[0, held) are bytes given to fwrite and not yet
+    // written to the file. A stream that reads and writes holds nothing back.
+    bool gathers = false;
+    std::unique_ptr<std::byte[]> gathered;  // kGather bytes once the stream writes
+    size_t held = 0;
 };
 
 namespace {
@@ -129,6 +137,7 @@ Stream* Streams::fopen(std::string_view path, std::string_view mode) {
     stream->readable = parsed->readable;
     stream->writable = parsed->writable;
     stream->reads_ahead = !parsed->writable;
+    stream->gathers = !parsed->readable;
     streams_.push_back(std::move(stream));
     return streams_.back().get();
 }
@@ -168,6 +177,16 @@ size_t Streams::fread(void* buffer, size_t size, size_t count, Stream* s) {
     return *got / size;
 }
 
+bool Streams::flush_gathered(Stream& stream) {
+    const size_t held = std::exchange(stream.held, 0);
+    if (held == 0) return true;
+    const long result = dos_.write(stream.handle, stream.gathered.get(), held);
+    if (result == static_cast<long>(held)) return true;
+    stream.error = true;
+    last_error_ = result < 0 ? dos_.last_error() : kDiskFull;
+    return false;
+}
+
 size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s) {
     Stream* stream = find_stream(s);
     if (!stream) {
@@ -187,6 +206,20 @@ size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s)
         last_error_ = kInvalidFunction;
         return 0;
     }
+    if (stream->gathers) {
+        if (stream->held + total > kGather && !flush_gathered(*stream)) return 0;
+        if (total < kGather) {
+            if (!stream->gathered) stream->gathered = std::move(spare_gather_);
+            if (!stream->gathered) {
+                stream->gathered = std::make_unique_for_overwrite<std::byte[]>(kGather);
+            }
+            std::copy_n(static_cast<const std::byte*>(buffer), total,
+                        stream->gathered.get() + stream->held);
+            stream->held += total;
+            return count;
+        }
+        // Too big to be worth going through the buffer, which is empty now.
+    }
     const long result = dos_.write(stream->handle, buffer, total);
     if (result < 0) {
         stream->error = true;
@@ -194,26 +227,54 @@ size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s)
         return 0;
     }
     const auto written = static_cast<size_t>(result);
-    if (written < total) stream->error = true;  // the disk is full
+    if (written < total) {  // the disk is full
+        stream->error = true;
+        last_error_ = kDiskFull;
+    }
     return written / size;
 }
 
-int Streams::fclose(Stream* s) {
-    auto& streams = streams_;
-    auto it = std::find_if(streams.begin(), streams.end(),
-                           [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
-    if (it == streams.end()) {
+bool Streams::ferror(const Stream* s) {
+    const Stream* stream = find_stream(s);
+    return stream != nullptr && stream->error;
+}
+
+int Streams::fflush(Stream* s) {
+    Stream* stream = find_stream(s);
+    if (!stream) {
         last_error_ = kInvalidHandle;
         return -1;
     }
-    const int closed = dos_.close((*it)->handle);
-    if ((*it)->ahead) spare_ahead_ = std::move((*it)->ahead);
-    streams.erase(it);
+    return flush_gathered(*stream) ? 0 : -1;
+}
+
+int Streams::fclose(Stream* s) {
+    auto it = std::find_if(streams_.begin(), streams_.end(),
+                           [s](const std::unique_ptr<Stream>& p) { return p.get() == s; });
+    if (it == streams_.end()) {
+        last_error_ = kInvalidHandle;
+        return -1;
+    }
+    Stream& stream = **it;
+    const bool flushed = flush_gathered(stream);
+    const int flush_error = last_error_;
+    const int closed = dos_.close(stream.handle);
+    if (stream.ahead) spare_ahead_ = std::move(stream.ahead);
+    if (stream.gathered) spare_gather_ = std::move(stream.gathered);
+    streams_.erase(it);
+    if (!flushed) {
+        last_error_ = flush_error;
+        return -1;
+    }
     if (closed < 0) {
         last_error_ = -closed;
         return -1;
     }
     return 0;
+}
+
+void Streams::close_all() {
+    while (!streams_.empty()) fclose(streams_.back().get());
 }
 
 }  // namespace pc::runtime

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/machine.h"
 #include "dos/dos.h"
 #include "dos_fixture.h"
 #include "runtime/streams.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace pc::dos::test {
 namespace {
@@ -210,18 +213,60 @@ class FileSizeLimit {
     void (*old_handler_)(int) = nullptr;
 };
 
-TEST_F(DosFiles, WriteOnFullDiskCountsWholeItemsOnly) {
-    Stream* out = streams.fopen("C:\\FULL.BIN", "wb");
-    ASSERT_NE(out, nullptr);
-    const std::string data(64, 'd');
+// A stream that writes gathers what it is given, as a C library's does: the write that a full
+// disk refuses is reported at the latest by fclose, and what did not fit never counts as
+// written. A write too large to gather goes to the disk at once and counts whole items only.
+TEST_F(DosFiles, WriteOnFullDiskIsReportedAndCountsWholeItemsOnly) {
+    const std::string data(100 * 1024, 'd');
     {
+        Stream* out = streams.fopen("C:\\FULL.BIN", "wb");
+        ASSERT_NE(out, nullptr);
         FileSizeLimit limit(10);
-        EXPECT_EQ(streams.fwrite(data.data(), 8, 2, out), 1u);  // the second item fits only in part
-        EXPECT_EQ(streams.fwrite(data.data(), 16, 1, out), 0u);
+        EXPECT_EQ(streams.fwrite(data.data(), 8, 2, out), 2u);  // gathered, not yet written
         EXPECT_EQ(streams.fwrite(data.data(), 0, 1, out), 1u);
+        EXPECT_EQ(streams.fclose(out), EOF);
+        EXPECT_EQ(streams.last_error(), kDiskFull);
+    }
+    EXPECT_EQ(fs::file_size(path("c/FULL.BIN")), 10u);
+    {
+        Stream* out = streams.fopen("C:\\LARGE.BIN", "wb");
+        ASSERT_NE(out, nullptr);
+        FileSizeLimit limit(70000);
+        // The second item fits only in part.
+        EXPECT_EQ(streams.fwrite(data.data(), 40000, 2, out), 1u);
+        EXPECT_EQ(streams.fwrite(data.data(), 16, 1, out), 1u);  // gathered
+        EXPECT_EQ(streams.fflush(out), EOF);
+        EXPECT_EQ(streams.fclose(out), 0);  // nothing left to write
+    }
+    EXPECT_EQ(fs::file_size(path("c/LARGE.BIN")), 70000u);
+}
+
+// Many small writes arrive whole and in order however they fall on the gathering buffer.
+TEST_F(DosFiles, GatheredWritesArriveInOrder) {
+    std::string expected;
+    Stream* out = streams.fopen("C:\\PIECES.BIN", "wb");
+    ASSERT_NE(out, nullptr);
+    for (size_t size = 1; expected.size() < 300 * 1024; size = size * 3 % 70001) {
+        const std::string piece(size, static_cast<char>('a' + size % 26));
+        ASSERT_EQ(streams.fwrite(piece.data(), size, 1, out), 1u);
+        expected += piece;
     }
     EXPECT_EQ(streams.fclose(out), 0);
-    EXPECT_EQ(fs::file_size(path("c/FULL.BIN")), 10u);
+    EXPECT_TRUE(read_host("c/PIECES.BIN") == expected);
+}
+
+// A program that ends without closing a stream loses nothing: its exit flushes and closes it.
+TEST(DosExit, StreamsLeftOpenAreWrittenAtExit) {
+    pc::test::TempDir top{"dos_exit"};
+    Machine m;
+    ASSERT_FALSE(m.dos().mount('C', {top.path()}).has_value());
+    m.run([](Machine& mm) {
+        runtime::Stream* s = mm.streams().fopen("C:\\LATE.TXT", "wb");
+        if (s == nullptr) return 1;
+        mm.streams().fwrite("kept", 4, 1, s);
+        return 0;
+    });
+    EXPECT_EQ(pc::test::read_file(top / "LATE.TXT"), "kept");
 }
 
 TEST_F(DosFiles, MkdirErrorNumbers) {

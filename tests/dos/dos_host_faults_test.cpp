@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/host_file.h"
 #include "dos_fixture.h"
 #include "failing_close_disk.h"
 #include "forked.h"
@@ -126,6 +129,46 @@ TEST_F(DosHostFaults, RunningOutOfDescriptorsIsError4Everywhere) {
             return cases[i].call(dos);
         });
         EXPECT_EQ(result, kTooManyOpenFiles) << cases[i].what;
+    }
+}
+
+// Out of descriptors, a mount says so rather than that the folder or image is not there.
+TEST_F(DosHostFaults, RunningOutOfDescriptorsAtMountSaysSo) {
+    dir("c");
+    file("disk.img", std::string(1474560, '\0'));
+    for (const char* disk : {"c", "disk.img"}) {
+        SCOPED_TRACE(disk);
+        const fs::path where = path(disk);
+        const int result = run_forked(false, [&] {
+            Dos dos;
+            while (::open("/dev/null", O_RDONLY) >= 0) {
+            }
+            const auto error = dos.mount('C', {where});
+            if (!error) return 1;
+            if (error->message.find("no such") != std::string::npos) return 2;
+            return error->message.find("Too many open files") == std::string::npos ? 3 : 0;
+        });
+        EXPECT_EQ(result, 0) << "1 mounted, 2 said not there, 3 did not say why";
+    }
+}
+
+// What a failing host becomes for the program. A directory create that fails answers 5 only
+// where DOS would (no permission, a name already taken): a program reads 5 from mkdir as
+// "already there", and a full or failing disk must not pass for that.
+TEST(HostErrors, BecomeTheDosErrorThatSaysWhat) {
+    struct Case {
+        int host;
+        int dos;
+    };
+    const Case cases[] = {
+        {ENOENT, kFileNotFound},     {ENOTDIR, kPathNotFound},    {ENAMETOOLONG, kPathNotFound},
+        {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},
+        {EPERM, kAccessDenied},      {EEXIST, kAccessDenied},     {EROFS, kWriteProtected},
+        {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},         {EIO, kGeneralFailure},
+        {ESTALE, kGeneralFailure},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dos_error_from_errno(c.host), c.dos) << std::strerror(c.host);
     }
 }
 

@@ -313,6 +313,7 @@ TEST_F(InstallRun, EscInTheEntryKeepsVelk) {
 
 TEST_F(InstallRun, FailedWriteNeverEndsWithInstallOk) {
     mount_sample_set();
+    dir("hd/VELK");  // there already: the copy gets as far as the first entry
     mount('C', {"hd"}, /*read_only=*/true);
     EXPECT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\n"), 1);
     // The first entry of the disk's root fails, whether a file or a directory comes first.

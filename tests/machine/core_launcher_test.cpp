@@ -1,6 +1,9 @@
 // The launcher's contract: options, mounts, exit codes, dumps.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +84,114 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--no-such-option"}, "no-such-option"}, BadArgs{{"--memory", "9999"}, "9999"},
         BadArgs{{"--mount", "C=@DIR/c", "--drive", "Q"}, "not mounted"},
         BadArgs{{"--keys", "@DIR/none.keys"}, "none.keys"},
-        BadArgs{{"--keys", "@DIR/c"}, "directory"}));
+        BadArgs{{"--keys", "@DIR/c"}, "directory"},
+        // A script that opens but cannot be read is an error, not an empty script.
+        BadArgs{{"--mount", "C=@DIR/c", "--keys", "/proc/self/mem"}, "Input/output error"},
+        BadArgs{{"--mount", "C=@DIR/c", "--keys", "/dev/zero"}, "not a key script"},
+        // Dumps that cannot be made are refused before the run, not after it.
+        BadArgs{{"--mount", "C=@DIR/c", "--dump-screen", "@DIR/screen.jpg"}, "'.jpg'"},
+        BadArgs{{"--mount", "C=@DIR/c", "--dump-screen", "@DIR/none/screen.txt"}, "no folder"},
+        BadArgs{{"--mount", "C=@DIR/c", "--dump-state", "@DIR/none/state.json"}, "no folder"}));
+
+// Text from outside is shown escaped: a path or a script line cannot clear the screen or
+// retitle the terminal through a message.
+TEST_F(LauncherTest, ControlBytesInMessagesAreShownEscaped) {
+    std::ofstream(dir_ / "bad.keys") << "press \x1b[2J\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"--mount", "C=" + (dir_ / "c\x1b]0;title\x07").string()}, "c\\x1b]0;title\\x07"},
+        {{"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "bad.keys").string()},
+         "unknown key '\\x1b[2J'"},
+        {{"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "\x9b\xff.keys").string()},
+         "\\x9b\\xff.keys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(run(c.args, [](pc::Machine&) { return 0; }), 2);
+        EXPECT_NE(stderr_.find(c.shown), std::string::npos) << stderr_;
+        for (const char raw : {'\x1b', '\x07', '\x9b', '\xff'}) {
+            EXPECT_EQ(stderr_.find(raw), std::string::npos) << stderr_;
+        }
+    }
+}
+
+TEST_F(LauncherTest, SnapOfAnUnknownFormatIsRefusedBeforeTheRun) {
+    std::ofstream(dir_ / "run.keys") << "wait 1s\nsnap " << (dir_ / "shot.gif").string() << "\n";
+    bool ran = false;
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string()},
+            [&](pc::Machine&) {
+                ran = true;
+                return 0;
+            });
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(stderr_.find("line 2"), std::string::npos) << stderr_;
+    EXPECT_NE(stderr_.find("'.gif'"), std::string::npos) << stderr_;
+}
+
+TEST_F(LauncherTest, AnEmptyKeyScriptIsToldEmptyNotMissing) {
+    std::ofstream(dir_ / "run.keys") << "# nothing yet\n";
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string()},
+            [](pc::Machine& m) { return pc::conio::getch(m); });
+    EXPECT_EQ(code, 124);
+    EXPECT_NE(stderr_.find("key script is empty"), std::string::npos) << stderr_;
+    EXPECT_EQ(stderr_.find("no key script"), std::string::npos) << stderr_;
+}
+
+// Output that could not be written fails the run, whatever the program's own code says.
+TEST_F(LauncherTest, StandardOutputThatCannotBeWrittenFailsTheRun) {
+    std::ofstream(dir_ / "run.keys") << "";
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(full, STDOUT_FILENO);
+    size_t taken = 1;
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string()},
+            [&](pc::Machine& m) {
+                taken = m.write_stdout("Install OK !!\r\n");
+                return 0;
+            });
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(full);
+    EXPECT_EQ(taken, 0u);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(stderr_.find("standard output: No space left on device"), std::string::npos)
+        << stderr_;
+}
+
+// A disk of a set that cannot be read when it is inserted: the program finds the drive not
+// ready, and the person running the script is told why.
+TEST_F(LauncherTest, ASwapToADiskThatCannotBeReadSaysWhy) {
+    fs::create_directories(dir_ / "d1");
+    fs::create_directories(dir_ / "d2");
+    std::ofstream(dir_ / "run.keys") << "swap A\npress Enter\n";
+    int error = 0;
+    const int code = run({"--mount", "C=" + (dir_ / "c").string(), "--mount",
+                          "A=" + (dir_ / "d1").string() + "," + (dir_ / "d2").string(), "--keys",
+                          (dir_ / "run.keys").string()},
+                         [&](pc::Machine& m) {
+                             fs::remove(dir_ / "d2");
+                             pc::conio::getch(m);
+                             pc::dos::FindRecord record{};
+                             if (m.dos().findfirst("A:\\*.*", &record, 0x10) != 0) {
+                                 error = m.dos().last_error();
+                             }
+                             return 0;
+                         });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(error, pc::dos::kNotReady);
+    EXPECT_NE(stderr_.find("cannot be read"), std::string::npos) << stderr_;
+    EXPECT_NE(stderr_.find((dir_ / "d2").string() + ": no such directory"), std::string::npos)
+        << stderr_;
+}
 
 TEST_F(LauncherTest, MalformedKeyScriptNamesItsLine) {
     std::ofstream(dir_ / "bad.keys") << "press Enter\nwait forever\n";

@@ -1,5 +1,6 @@
 #include "common/drive_names.h"
 
+#include "common/escaped_text.h"
 #include "dos/dos.h"
 
 namespace pc::host {
@@ -24,7 +25,7 @@ std::string drive_label(char drive, std::string_view name, int disk_index, int d
     label += ':';
     if (!name.empty()) {
         label += ' ';
-        label += name;
+        label += escaped(name);
     }
     if (disk_count > 0) {
         label += " (" + std::to_string(disk_index + 1) + "/" + std::to_string(disk_count) + ")";
@@ -46,10 +47,13 @@ std::string insert_next_disk(Machine& m) {
         if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
         if (!dos.swap_disk(d)) break;
         const int index = dos.disk_index(d);
+        const std::string disk =
+            "Disk " + std::to_string(index + 1) + " of " + std::to_string(dos.disk_count(d));
+        if (const auto error = dos.disk_error(d))
+            return disk + " cannot be read: " + escaped(*error);
         // After the last disk the set begins again: a user pressing on to a disk that is not
         // there learns that they went round.
-        return "Disk " + std::to_string(index + 1) + " of " + std::to_string(dos.disk_count(d)) +
-               " is in " + std::string(1, d) + ":" + (index == 0 ? " again" : "");
+        return disk + " is in " + std::string(1, d) + ":" + (index == 0 ? " again" : "");
     }
     return "No further disk to insert: no drive has a set of disks";
 }

@@ -77,7 +77,21 @@ std::string screen_text(const Machine& m) {
     return out;
 }
 
+std::optional<std::string> check_screen_dump_name(const std::filesystem::path& file) {
+    const auto ext = file.extension().string();
+    if (ext == ".txt" || ext == ".bin" || ext == ".png") return std::nullopt;
+    return "unknown dump format '" + ext + "' (use .txt, .bin or .png)";
+}
+
+std::optional<std::string> check_dump_folder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    return "cannot write " + file.string() + ": no folder " + folder.string();
+}
+
 std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& file) {
+    if (auto error = check_screen_dump_name(file)) return error;
     const auto ext = file.extension().string();
     if (ext == ".txt") return write_file(file, screen_text(m));
     if (ext == ".bin") {
@@ -90,8 +104,7 @@ std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& 
         return write_file(
             file, std::string_view(reinterpret_cast<const char*>(cells.data()), cells.size()));
     }
-    if (ext == ".png") return dump_png(m, file);
-    return "unknown dump format '" + ext + "' (use .txt, .bin or .png)";
+    return dump_png(m, file);
 }
 
 std::string state_json(Machine& m, const RunSummary& run) {

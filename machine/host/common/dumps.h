@@ -16,6 +16,12 @@ std::string screen_text(const Machine& m);
 // Writes the screen in the format its extension names (.txt, .bin, .png). Returns an error line.
 std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& file);
 
+// Why no screen dump can be named `file`: an extension that names no format. Nothing when one
+// can; checked before a run, so that a mistake does not show only at its end.
+std::optional<std::string> check_screen_dump_name(const std::filesystem::path& file);
+// Why no dump can be written to `file` at all: its folder is not there.
+std::optional<std::string> check_dump_folder(const std::filesystem::path& file);
+
 struct RunSummary {
     int exit_code = 0;
     std::string stop_reason;  // empty for a normal end

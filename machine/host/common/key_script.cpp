@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/dumps.h"
+
 namespace pc::host {
 
 namespace {
@@ -257,6 +259,9 @@ std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text) {
                                                      static_cast<unsigned char>(rest[0])))}});
         } else if (verb == "snap") {
             if (rest.empty()) return fail("snap: a file name is missing");
+            if (const auto error = check_screen_dump_name(std::string(rest))) {
+                return fail("snap: " + *error);
+            }
             script.lines.push_back({line_number, SnapCommand{std::string(rest)}});
         } else {
             return fail("unknown command '" + std::string(word) + "'");

@@ -59,6 +59,7 @@ struct ScriptLine {
 
 struct KeyScript {
     std::vector<ScriptLine> lines;
+    bool given = false;  // a script was named (--keys), even one without a line
 };
 
 struct ScriptError {

@@ -1,9 +1,11 @@
 #include "headless/headless_frontend.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "bios/keyboard.h"
 #include "common/dumps.h"
+#include "common/escaped_text.h"
 #include "dos/dos.h"
 
 namespace pc::host {
@@ -85,6 +87,14 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
                                                  ": drive " + std::string(1, cmd.drive) +
                                                  ": has no disk set to swap"};
                     }
+                    // The run goes on, as with a drive left empty; the program meets "not
+                    // ready", and the person running the script learns why.
+                    if (const auto error = m.dos().disk_error(cmd.drive)) {
+                        std::cerr << "key script line " << line.line_number << ": swap "
+                                  << cmd.drive
+                                  << ": the disk inserted cannot be read: " << escaped(*error)
+                                  << "\n";
+                    }
                 } else if constexpr (std::is_same_v<T, SnapCommand>) {
                     std::filesystem::path file(cmd.file);
                     if (file.is_relative() && !base_dir_.empty()) file = base_dir_ / file;
@@ -106,19 +116,25 @@ void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
 
     if (script_done()) {
         if (!ended_at_) ended_at_ = now_;
-        // A run without a script is told how to give one, not that a script ended.
-        const bool no_script = script_.lines.empty();
+        // A run without a script is told how to give one, not that a script ended; a script
+        // without a line, that it is empty.
+        const bool no_script = !script_.given;
+        const bool empty_script = script_.given && script_.lines.empty();
         if (kind == WaitKind::key && !bios::key_available(m) && m.keyboard_controller().idle()) {
-            throw MachineStop{124, no_script ? "the program waits for a key and no key script "
-                                               "gives one; name a script with --keys FILE"
-                                             : "the key script ended while the program waits "
-                                               "for a key"};
+            throw MachineStop{124, no_script      ? "the program waits for a key and no key script "
+                                                    "gives one; name a script with --keys FILE"
+                                   : empty_script ? "the program waits for a key and the key "
+                                                    "script is empty: it has no command"
+                                                  : "the key script ended while the program "
+                                                    "waits for a key"};
         }
         if (now_ >= *ended_at_ + kGrace) {
             throw MachineStop{124, no_script ? "the program ran 10 seconds without a key script "
                                                "and did not end; name one with --keys FILE"
-                                             : "the program ran 10 seconds past the end of the "
-                                               "key script"};
+                                   : empty_script ? "the program ran 10 seconds and did not end; "
+                                                    "the key script is empty: it has no command"
+                                                  : "the program ran 10 seconds past the end of "
+                                                    "the key script"};
         }
         deadline = std::min(deadline, *ended_at_ + kGrace);
     }

@@ -5,12 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <system_error>
 
 #include "common/dumps.h"
+#include "common/escaped_text.h"
 #include "common/key_script.h"
+#include "common/key_script_source.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "launcher/display_choice.h"
@@ -34,29 +35,14 @@ struct Options {
     unsigned memory_kb = 640;
 };
 
-int usage_error(const ProgramInfo& info, const std::string& message) {
-    std::cerr << info.name << ": " << message << "\n";
-    return kExitBadUsage;
+// Messages carry paths, script text and arguments from outside: shown escaped.
+void report(const ProgramInfo& info, const std::string& message) {
+    std::cerr << info.name << ": " << escaped(message) << "\n";
 }
 
-std::optional<std::string> read_script_text(const std::string& source, std::string& text) {
-    if (source == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
-        return std::nullopt;
-    }
-    // A directory opens as a stream that reads nothing, which would pass for an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(source, ec)) {
-        return "--keys " + source + ": is a directory, not a script";
-    }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return "--keys " + source + ": cannot read the file";
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return std::nullopt;
+int usage_error(const ProgramInfo& info, const std::string& message) {
+    report(info, message);
+    return kExitBadUsage;
 }
 
 }  // namespace
@@ -130,13 +116,26 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
                                "--keys plays a script on the headless display only: leave out "
                                "--display, or use --display headless");
         }
-        std::string text;
-        if (const auto error = read_script_text(opt.keys, text)) return usage_error(info, *error);
-        auto parsed = parse_key_script(text);
+        auto source = read_key_script_source(opt.keys);
+        if (auto* error = std::get_if<std::string>(&source)) return usage_error(info, *error);
+        auto parsed = parse_key_script(std::get<ScriptText>(source).text);
         if (auto* err = std::get_if<ScriptError>(&parsed)) {
             return usage_error(info, "--keys " + opt.keys + ": " + err->message);
         }
         script = std::get<KeyScript>(std::move(parsed));
+        script.given = true;
+    }
+
+    // A dump that cannot be made is refused now, not after the whole run.
+    if (!opt.dump_screen.empty()) {
+        auto error = check_screen_dump_name(opt.dump_screen);
+        if (!error) error = check_dump_folder(opt.dump_screen);
+        if (error) return usage_error(info, "--dump-screen " + opt.dump_screen + ": " + *error);
+    }
+    if (!opt.dump_state.empty()) {
+        if (const auto error = check_dump_folder(opt.dump_state)) {
+            return usage_error(info, "--dump-state " + opt.dump_state + ": " + *error);
+        }
     }
 
     MachineConfig config;
@@ -228,15 +227,19 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     frontend->finish(machine, summary.exit_code);
     machine.attach(nullptr);
     frontend.reset();
-    if (!summary.stop_reason.empty()) std::cerr << info.name << ": " << summary.stop_reason << "\n";
+    if (!summary.stop_reason.empty()) report(info, summary.stop_reason);
+    // Output lost is a failure, whatever the program thought of it.
+    if (const int lost = machine.stdout_error()) {
+        report(info, "standard output: " + std::generic_category().message(lost) +
+                         "; the program's output is incomplete");
+        if (summary.exit_code == 0) summary.exit_code = kExitOutputLost;
+    }
 
     if (!opt.dump_screen.empty()) {
-        if (const auto e = dump_screen(machine, opt.dump_screen))
-            std::cerr << info.name << ": " << *e << "\n";
+        if (const auto e = dump_screen(machine, opt.dump_screen)) report(info, *e);
     }
     if (!opt.dump_state.empty()) {
-        if (const auto e = dump_state(machine, summary, opt.dump_state))
-            std::cerr << info.name << ": " << *e << "\n";
+        if (const auto e = dump_state(machine, summary, opt.dump_state)) report(info, *e);
     }
     return summary.exit_code;
 }

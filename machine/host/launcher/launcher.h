@@ -23,6 +23,8 @@ struct ProgramInfo {
 
 // Exit codes of the launcher itself.
 inline constexpr int kExitBadUsage = 2;
+// In place of the program's 0 when its standard output could not be written.
+inline constexpr int kExitOutputLost = 1;
 inline constexpr int kExitStuck = 124;
 inline constexpr int kExitPowerOff = 130;
 

@@ -17,6 +17,7 @@
 
 #include "common/console_font.h"
 #include "common/drive_names.h"
+#include "common/escaped_text.h"
 #include "common/screen_image.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
@@ -223,7 +224,7 @@ class WindowFrontend final : public HostFrontend {
                                   removable ? m.dos().disk_count(drive) : 0);
         }
         title += drives;
-        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + notice_;
+        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + escaped(notice_);
         if (title == shown_title_) return;
         shown_title_ = title;
         SDL_SetWindowTitle(window_.get(), title.c_str());
