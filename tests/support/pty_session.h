@@ -50,6 +50,9 @@ class PtySession {
     bool read_until_quiet(int quiet_ms);
     // Reads until the program has gone; its wait status, and what it used in `usage` if given.
     int wait_exit(rusage* usage = nullptr);
+    // Powers the machine off with the host chord (Ctrl+] then q) and waits for the program to end:
+    // its exit code, or -1 when it did not exit by itself.
+    int power_off();
 
     void type(std::string_view bytes);
     // Once the program has written `query`, `reply` is typed back, as a terminal answers it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bios/keyboard.h"
 #include "common/dumps.h"
 #include "dos/dos.h"
 
@@ -23,7 +22,7 @@ void HeadlessFrontend::deliver_due_codes(Machine& m) {
 }
 
 bool HeadlessFrontend::keyboard_taken(Machine& m) const {
-    return m.keyboard_controller().idle() && !bios::key_available(m);
+    return m.keyboard_controller().idle() && !m.key_waiting();
 }
 
 bool HeadlessFrontend::run_due_lines(Machine& m) {
@@ -108,22 +107,24 @@ void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
         if (!ended_at_) ended_at_ = now_;
         // A run without a script is told how to give one, not that a script ended.
         const bool no_script = script_.lines.empty();
-        if (kind == WaitKind::key && !bios::key_available(m) && m.keyboard_controller().idle()) {
-            throw MachineStop{124, no_script ? "the program waits for a key and no key script "
-                                               "gives one; name a script with --keys FILE"
-                                             : "the key script ended while the program waits "
-                                               "for a key"};
+        if (kind == WaitKind::key && !m.key_waiting() && m.keyboard_controller().idle()) {
+            throw MachineStop{kExitStuck, no_script
+                                              ? "the program waits for a key and no key script "
+                                                "gives one; name a script with --keys FILE"
+                                              : "the key script ended while the program waits "
+                                                "for a key"};
         }
         if (now_ >= *ended_at_ + kGrace) {
-            throw MachineStop{124, no_script ? "the program ran 10 seconds without a key script "
-                                               "and did not end; name one with --keys FILE"
-                                             : "the program ran 10 seconds past the end of the "
-                                               "key script"};
+            throw MachineStop{kExitStuck, no_script
+                                              ? "the program ran 10 seconds without a key script "
+                                                "and did not end; name one with --keys FILE"
+                                              : "the program ran 10 seconds past the end of the "
+                                                "key script"};
         }
         deadline = std::min(deadline, *ended_at_ + kGrace);
     }
     if (gate_on_keyboard_ && !keyboard_taken(m) && now_ >= gate_since_ + kGrace) {
-        throw MachineStop{124, "the program took no keys for 10 seconds"};
+        throw MachineStop{kExitStuck, "the program took no keys for 10 seconds"};
     }
     MachineTime next = deadline;
     if (!pending_.empty()) next = std::min(next, pending_.front().at);

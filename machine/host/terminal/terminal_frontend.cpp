@@ -19,15 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "bios/keyboard.h"
 #include "common/cp437.h"
 #include "common/drive_names.h"
 #include "dos/dos.h"
-#include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
 #include "terminal/escape_decoder.h"
 #include "terminal/graphics_screen.h"
 #include "terminal/host_chords.h"
+#include "terminal/open_terminal.h"
 #include "terminal/polled_keys.h"
 #include "terminal/screen_painter.h"
 #include "terminal/screen_text.h"
@@ -156,7 +155,7 @@ class TerminalFrontend final : public HostFrontend {
 
     static void stop_if_interrupted() {
         if (TerminalRestore::interrupted()) {
-            throw MachineStop{TerminalRestore::kInterruptedExitCode, "interrupted"};
+            throw MachineStop{kExitPowerOff, "interrupted"};
         }
     }
 
@@ -312,7 +311,7 @@ class TerminalFrontend final : public HostFrontend {
             } else if (ch >= 0x80) {
                 // No US key types it: put the character in the BIOS buffer as it is.
                 if (const auto code = unicode_to_cp437(static_cast<char32_t>(ch))) {
-                    got |= bios::push_key(m, *code);
+                    got |= m.put_key_word(*code);
                 }
             } else if (const auto key = key_for_ascii(static_cast<char32_t>(ch))) {
                 got |= handle_key(m, *key);
@@ -380,7 +379,7 @@ class TerminalFrontend final : public HostFrontend {
                 present(m);
                 return false;
             case ChordAction::power_off:
-                throw MachineStop{130, "powered off"};
+                throw MachineStop{kExitPowerOff, "powered off"};
         }
         return false;
     }
