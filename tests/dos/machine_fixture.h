@@ -20,6 +20,7 @@ class DosMachine : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.made());
+        m.record_to(&record);
         ASSERT_FALSE(m.dos().mount('C', {root_}).has_value());
         m.dos().setdisk(2);
     }
