@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/machine.h"
-#include "core/regs.h"
+#include "hw/regs.h"
 #include "runtime/conio.h"
 
 namespace console {

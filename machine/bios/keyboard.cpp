@@ -3,7 +3,6 @@
 #include <array>
 
 #include "bios/bios_data.h"
-#include "core/machine.h"
 #include "hw/scancodes.h"
 
 namespace pc::bios {
@@ -156,7 +155,7 @@ std::optional<uint16_t> translate(uint8_t code, bool extended, uint8_t flags) {
     return word;
 }
 
-bool push_key(Machine& m, uint16_t word) {
+bool push_key(Board& m, uint16_t word) {
     Memory& mem = m.memory();
     const uint16_t head = mem.read16(bda::kKeyBufferHead);
     const uint16_t tail = mem.read16(bda::kKeyBufferTail);
@@ -168,18 +167,18 @@ bool push_key(Machine& m, uint16_t word) {
     return true;
 }
 
-std::optional<uint16_t> peek_key(Machine& m) {
+std::optional<uint16_t> peek_key(Board& m) {
     Memory& mem = m.memory();
     const uint16_t head = mem.read16(bda::kKeyBufferHead);
     if (head == mem.read16(bda::kKeyBufferTail)) return std::nullopt;
     return mem.read16(kSeg0040 + head);
 }
 
-bool key_available(Machine& m) {
+bool key_available(Board& m) {
     return peek_key(m).has_value();
 }
 
-std::optional<uint16_t> pop_key(Machine& m) {
+std::optional<uint16_t> pop_key(Board& m) {
     Memory& mem = m.memory();
     const auto word = peek_key(m);
     if (!word) return std::nullopt;
@@ -189,7 +188,7 @@ std::optional<uint16_t> pop_key(Machine& m) {
     return word;
 }
 
-void keyboard_interrupt(Machine& m) {
+void keyboard_interrupt(Board& m) {
     Memory& mem = m.memory();
     const uint8_t code = m.in8(0x60);
     const uint8_t b = m.in8(0x61);

@@ -5,30 +5,27 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/regs.h"
-
-namespace pc {
-class Machine;
-}
+#include "bios/board.h"
+#include "hw/regs.h"
 
 namespace pc::bios {
 
-void video_service(Machine& m, Regs& regs);
-void keyboard_service(Machine& m, Regs& regs);
-void timer_interrupt(Machine& m);
+void video_service(Board& m, Regs& regs);
+void keyboard_service(Board& m, Regs& regs);
+void timer_interrupt(Board& m);
 
 // Set a video mode: 03h (80x25 colour text) or 10h (640x350, 16 colours). Clears the screen,
 // homes the cursor and loads the default palette.
-void set_mode(Machine& m, uint8_t mode);
+void set_mode(Board& m, uint8_t mode);
 // Write a character at the cursor as a terminal would: CR, LF, BS, BEL, wrap and scroll. Without
 // `attribute` this is the BIOS service: the character alone, in text mode only, and a new row
 // blank in 07h. With it, the C runtime's direct console writes: the cell and the new row take
 // `attribute`.
-void teletype(Machine& m, uint8_t ch, std::optional<uint8_t> attribute = std::nullopt);
-void set_cursor(Machine& m, uint8_t x, uint8_t y);  // 0-based
+void teletype(Board& m, uint8_t ch, std::optional<uint8_t> attribute = std::nullopt);
+void set_cursor(Board& m, uint8_t x, uint8_t y);  // 0-based
 // The text screen one row up, the new last row blank in `attribute`.
-void scroll_up(Machine& m, uint8_t attribute);
-void set_cursor_shape(Machine& m, uint8_t start, uint8_t end);
+void scroll_up(Board& m, uint8_t attribute);
+void set_cursor_shape(Board& m, uint8_t start, uint8_t end);
 // The 16 EGA palette registers and the border as the BIOS loads them at a mode set.
 const std::array<uint8_t, 17>& default_palette();
 

@@ -5,7 +5,6 @@
 #include "bios/bios_data.h"
 #include "bios/keyboard.h"
 #include "bios/services.h"
-#include "core/machine.h"
 #include "hw/ega.h"
 
 namespace pc::bios {
@@ -24,13 +23,13 @@ void blank_from(std::span<uint8_t> cells, size_t first, uint8_t attribute) {
     }
 }
 
-void clear_text(Machine& m) {
+void clear_text(Board& m) {
     blank_from(m.text_cells(), 0, kBlankAttribute);
 }
 
 }  // namespace
 
-void scroll_up(Machine& m, uint8_t attribute) {
+void scroll_up(Board& m, uint8_t attribute) {
     auto cells = m.text_cells();
     std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
     blank_from(cells, (kRows - 1) * kColumns, attribute);
@@ -44,7 +43,7 @@ const std::array<uint8_t, 17>& default_palette() {
     return kPalette;
 }
 
-void set_cursor(Machine& m, uint8_t x, uint8_t y) {
+void set_cursor(Board& m, uint8_t x, uint8_t y) {
     auto& v = m.video();
     v.cursor_x = x;
     v.cursor_y = y;
@@ -52,7 +51,7 @@ void set_cursor(Machine& m, uint8_t x, uint8_t y) {
     m.memory().write8(bda::kCursorPosition + 1, y);
 }
 
-void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
+void set_cursor_shape(Board& m, uint8_t start, uint8_t end) {
     auto& v = m.video();
     v.cursor_start = start;
     v.cursor_end = end;
@@ -60,7 +59,7 @@ void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
     m.memory().write8(bda::kCursorShape + 1, start);
 }
 
-void set_mode(Machine& m, uint8_t mode) {
+void set_mode(Board& m, uint8_t mode) {
     auto& v = m.video();
     v.mode = mode;
     v.blink = true;
@@ -73,7 +72,7 @@ void set_mode(Machine& m, uint8_t mode) {
     m.ega().reset_for_mode(mode);
 }
 
-void teletype(Machine& m, uint8_t ch, std::optional<uint8_t> attribute) {
+void teletype(Board& m, uint8_t ch, std::optional<uint8_t> attribute) {
     auto& v = m.video();
     const bool writes_cells = attribute.has_value() || v.mode == 0x03;
     uint8_t x = v.cursor_x;
@@ -112,7 +111,7 @@ void teletype(Machine& m, uint8_t ch, std::optional<uint8_t> attribute) {
     set_cursor(m, x, y);
 }
 
-void video_service(Machine& m, Regs& r) {
+void video_service(Board& m, Regs& r) {
     auto& v = m.video();
     switch (r.ah()) {
         case 0x00:
@@ -155,7 +154,7 @@ void video_service(Machine& m, Regs& r) {
     }
 }
 
-void keyboard_service(Machine& m, Regs& r) {
+void keyboard_service(Board& m, Regs& r) {
     switch (r.ah()) {
         case 0x00:
         case 0x10:
@@ -178,7 +177,7 @@ void keyboard_service(Machine& m, Regs& r) {
     }
 }
 
-void timer_interrupt(Machine& m) {
+void timer_interrupt(Board& m) {
     Memory& mem = m.memory();
     uint32_t ticks = static_cast<uint32_t>(mem.read16(bda::kTickCount)) |
                      (static_cast<uint32_t>(mem.read16(bda::kTickCount + 2)) << 16);

@@ -135,7 +135,7 @@ void Machine::wait_for(MachineTime deadline, WaitKind kind) {
         return;
     }
     // No front-end: nothing can ever press a key, so time simply moves on.
-    if (kind == WaitKind::key) throw MachineStop{124, "waiting for a key with no keyboard"};
+    if (kind == WaitKind::key) throw MachineStop{kExitStuck, "waiting for a key with no keyboard"};
     if (deadline > idle_clock_) idle_clock_ = deadline;
 }
 
@@ -165,6 +165,14 @@ uint16_t Machine::read_key() {
 bool Machine::key_ready() {
     service_interrupts();
     return bios::key_available(*this);
+}
+
+bool Machine::key_waiting() {
+    return bios::key_available(*this);
+}
+
+bool Machine::put_key_word(uint16_t word) {
+    return bios::push_key(*this, word);
 }
 
 void Machine::poll() {
@@ -245,7 +253,7 @@ int Machine::run(const Program& program) {
 }
 
 size_t Machine::write_stdout(std::string_view text) {
-    stdout_log_.append(text);
+    if (recorder_) recorder_->stdout_written(text);
     if (config_.stdout_to_console) {
         for (const char c : text) bios::teletype(*this, static_cast<uint8_t>(c));
         poll();
@@ -271,7 +279,7 @@ size_t Machine::write_stdout(std::string_view text) {
 }
 
 void Machine::account_tone(MachineTime until) {
-    if (tone_hz_) tones_.push_back(Tone{*tone_hz_, to_ms(until - tone_since_)});
+    if (tone_hz_ && recorder_) recorder_->tone_played(Tone{*tone_hz_, to_ms(until - tone_since_)});
 }
 
 void Machine::sound(uint32_t hz) {

@@ -13,15 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "bios/video_state.h"
+#include "core/exit_codes.h"
 #include "core/frontend.h"
-#include "core/port_device.h"
-#include "core/regs.h"
+#include "core/run_recorder.h"
 #include "dos/memory_arena.h"
 #include "hw/keyboard_controller.h"
 #include "hw/memory.h"
 #include "hw/pic.h"
 #include "hw/pit.h"
-#include "runtime/conio_state.h"
+#include "hw/port_device.h"
+#include "hw/regs.h"
+#include "runtime/console_board.h"
 
 namespace pc {
 
@@ -33,7 +36,7 @@ namespace runtime {
 class Streams;
 }
 
-// Interrupt 21h (DOS services), in dos/int21.cpp.
+// Interrupt 21h (DOS services), in core/int21.cpp.
 void dos_service(Machine& m, Regs& regs);
 
 using Program = std::function<int(Machine&)>;
@@ -50,25 +53,16 @@ struct MachineStop {
     std::string reason;
 };
 
-struct VideoState {
-    uint8_t mode = 0x03;
-    uint8_t cursor_x = 0, cursor_y = 0;        // 0-based
-    uint8_t cursor_start = 6, cursor_end = 7;  // scan lines; start > end hides it
-    bool blink = true;                         // attribute bit 7 blinks (else bright back)
-    std::array<uint8_t, 17> palette{};         // 16 registers and the border
-};
-
-struct Tone {
-    uint32_t hz;
-    uint64_t ms;
-};
-
 struct MachineConfig {
     unsigned memory_kb = 640;
     bool stdout_to_console = false;  // DOS standard output drawn on the emulated screen
 };
 
-class Machine {
+// The machine is the hub: it assembles the devices (hw), the firmware (bios), DOS (dos) and the
+// C runtime (runtime) into one PC, and stands on them; programs and front-ends stand on it. The
+// layers below know of it only the boards they declare themselves (bios::Board,
+// conio::ConsoleBoard), which it implements.
+class Machine final : public conio::ConsoleBoard {
   public:
     explicit Machine(MachineConfig config = {});
     ~Machine();
@@ -76,7 +70,8 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     // --- parts ---
-    Memory& memory() { return memory_; }
+    Memory& memory() override { return memory_; }
+    const Memory& memory() const override { return memory_; }
     Pic& pic() { return pic_; }
     Pit& pit() { return pit_; }
     KeyboardController& keyboard_controller() { return kbc_; }
@@ -84,19 +79,15 @@ class Machine {
     // The C runtime's streams of the running program, over DOS's handles.
     runtime::Streams& streams() { return *streams_; }
     // The EGA's planes and registers (ports 3C4h/3C5h, 3CEh/3CFh; memory at A000h).
-    Ega& ega() { return *ega_; }
+    Ega& ega() override { return *ega_; }
     // DOS's conventional memory; `run` gives the program its block, which starts at psp_segment().
     dos::MemoryArena& memory_arena() { return arena_; }
     uint16_t psp_segment() const { return psp_segment_; }
-    VideoState& video() { return video_; }
-    const VideoState& video() const { return video_; }
+    VideoState& video() override { return video_; }
+    const VideoState& video() const override { return video_; }
     void attach(Frontend* frontend) { frontend_ = frontend; }
-
-    // The 80x25 text buffer at B800:0000, character then attribute.
-    static constexpr uint32_t kTextBase = 0xB8000;
-    static constexpr size_t kTextBytes = 4000;
-    std::span<uint8_t> text_cells() { return memory_.ram(kTextBase, kTextBytes); }
-    std::span<const uint8_t> text_cells() const { return memory_.ram(kTextBase, kTextBytes); }
+    // Tones and standard output go to `recorder` as well, when one is attached.
+    void record_to(RunRecorder* recorder) { recorder_ = recorder; }
 
     // --- CPU ---
     void cli() { interrupts_enabled_ = false; }
@@ -106,17 +97,22 @@ class Machine {
     void halt();
     // Let time pass (delays); interrupts are serviced meanwhile.
     void wait_until(MachineTime deadline);
-    void delay_ms(uint64_t ms) { wait_until(now() + from_ms(ms)); }
+    void delay_ms(uint64_t ms) override { wait_until(now() + from_ms(ms)); }
     // Blocks until the BIOS key buffer has a word (interrupt 16h, AH = 00h).
-    uint16_t read_key();
+    uint16_t read_key() override;
     // Interrupt 16h, AH = 01h: is a key word waiting? Services due interrupts first, never waits.
-    bool key_ready();
+    bool key_ready() override;
+    // Is a key word in the BIOS buffer? Looks only: no interrupt is serviced.
+    bool key_waiting();
+    // A key word straight into the BIOS buffer, for a character that no key of a US keyboard
+    // types; false when the buffer is full.
+    bool put_key_word(uint16_t word);
     // Long work without waits: the front-end may show the screen and take input.
-    void poll();
+    void poll() override;
     MachineTime now() const;
 
-    uint8_t in8(uint16_t port);
-    void out8(uint16_t port, uint8_t value);
+    uint8_t in8(uint16_t port) override;
+    void out8(uint16_t port, uint8_t value) override;
     // A 16-bit OUT writes the low byte to the port and the high byte to port + 1.
     void out16(uint16_t port, uint16_t value);
     void map_ports(uint16_t first, uint16_t last, PortDevice* device);
@@ -129,7 +125,7 @@ class Machine {
     // Calls whatever routine lives at a far address, as an interrupt (flags saved, IF cleared).
     void call_interrupt_routine(FarPtr address);
     // INT n through the vector table.
-    void interrupt(uint8_t n);
+    void interrupt(uint8_t n) override;
     // Software interrupts with registers: 10h (video), 16h (keyboard), 21h (DOS).
     void int86(uint8_t n, Regs& regs);
     // Services every interrupt that is due now; returns how many ran.
@@ -144,17 +140,16 @@ class Machine {
     // DOS standard output: drawn on the screen (teletype) or passed to the host. The bytes
     // taken: fewer when the host's standard output fails, which `stdout_error` then names.
     size_t write_stdout(std::string_view text);
-    const std::string& stdout_log() const { return stdout_log_; }
     // The errno of the first write to the host's standard output that failed; 0 while none did.
     int stdout_error() const { return stdout_error_; }
 
     // --- speaker ---
-    void sound(uint32_t hz);
-    void nosound();
+    void sound(uint32_t hz) override;
+    void nosound() override;
     std::optional<uint32_t> tone() const { return tone_hz_; }
-    const std::vector<Tone>& tones() const { return tones_; }
 
-    conio::ConioState conio_state;  // the C runtime's console functions keep theirs here
+    // The C runtime's console functions keep theirs here.
+    conio::ConioState& conio_state() override { return conio_state_; }
 
     // Vectors 8 and 9 as found when the program started.
     FarPtr start_vector8{}, start_vector9{};
@@ -179,6 +174,7 @@ class Machine {
     dos::MemoryArena arena_;
     uint16_t psp_segment_ = 0;
     Frontend* frontend_ = nullptr;
+    RunRecorder* recorder_ = nullptr;
     bool interrupts_enabled_ = true;
     MachineTime idle_clock_ = 0;  // time without a front-end
 
@@ -189,12 +185,11 @@ class Machine {
     std::vector<PortRange> port_map_;
     std::vector<Routine> routines_;  // routine i lives at F800:i*4... see install_routine
     std::vector<std::function<void()>> exit_handlers_;
-    std::string stdout_log_;
     int stdout_error_ = 0;
 
     std::optional<uint32_t> tone_hz_;
     MachineTime tone_since_ = 0;
-    std::vector<Tone> tones_;
+    conio::ConioState conio_state_;
 };
 
 }  // namespace pc

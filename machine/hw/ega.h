@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "core/port_device.h"
 #include "hw/memory.h"
+#include "hw/port_device.h"
 
 namespace pc {
 

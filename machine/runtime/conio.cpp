@@ -1,7 +1,8 @@
 #include "runtime/conio.h"
 
+#include <algorithm>
+
 #include "bios/services.h"
-#include "core/machine.h"
 
 namespace pc::conio {
 
@@ -18,7 +19,7 @@ size_t rect_bytes(int left, int top, int right, int bottom) {
 
 }  // namespace
 
-int gettext(Machine& m, int left, int top, int right, int bottom, std::span<uint8_t> dest) {
+int gettext(ConsoleBoard& m, int left, int top, int right, int bottom, std::span<uint8_t> dest) {
     if (!valid_rect(left, top, right, bottom)) return 0;
     if (dest.size() < rect_bytes(left, top, right, bottom)) return 0;
     const auto cells = m.text_cells();
@@ -33,7 +34,8 @@ int gettext(Machine& m, int left, int top, int right, int bottom, std::span<uint
     return 1;
 }
 
-int puttext(Machine& m, int left, int top, int right, int bottom, std::span<const uint8_t> src) {
+int puttext(ConsoleBoard& m, int left, int top, int right, int bottom,
+            std::span<const uint8_t> src) {
     if (!valid_rect(left, top, right, bottom)) return 0;
     if (src.size() < rect_bytes(left, top, right, bottom)) return 0;
     auto cells = m.text_cells();
@@ -49,50 +51,50 @@ int puttext(Machine& m, int left, int top, int right, int bottom, std::span<cons
     return 1;
 }
 
-void put_cell(Machine& m, int index, uint8_t ch, uint8_t attribute) {
+void put_cell(ConsoleBoard& m, int index, uint8_t ch, uint8_t attribute) {
     if (index < 0 || index >= kCells) return;
     auto cells = m.text_cells();
     cells[static_cast<size_t>(index) * 2] = ch;
     cells[static_cast<size_t>(index) * 2 + 1] = attribute;
 }
 
-uint16_t get_cell(const Machine& m, int index) {
+uint16_t get_cell(const ConsoleBoard& m, int index) {
     if (index < 0 || index >= kCells) return 0;
     const auto cells = m.text_cells();
     return static_cast<uint16_t>(cells[static_cast<size_t>(index) * 2] |
                                  (cells[static_cast<size_t>(index) * 2 + 1] << 8));
 }
 
-void cputs(Machine& m, std::string_view text) {
-    const uint8_t attribute = m.conio_state.text_attribute;
+void cputs(ConsoleBoard& m, std::string_view text) {
+    const uint8_t attribute = m.conio_state().text_attribute;
     for (const char c : text) bios::teletype(m, static_cast<uint8_t>(c), attribute);
     m.poll();
 }
 
-void gotoxy(Machine& m, int x, int y) {
+void gotoxy(ConsoleBoard& m, int x, int y) {
     if (x < 1 || x > kColumns || y < 1 || y > kRows) return;
     bios::set_cursor(m, static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
 }
 
-int wherex(const Machine& m) {
+int wherex(const ConsoleBoard& m) {
     return m.video().cursor_x + 1;
 }
-int wherey(const Machine& m) {
+int wherey(const ConsoleBoard& m) {
     return m.video().cursor_y + 1;
 }
 
-void clrscr(Machine& m) {
-    const uint8_t attribute = m.conio_state.text_attribute;
+void clrscr(ConsoleBoard& m) {
+    const uint8_t attribute = m.conio_state().text_attribute;
     for (int i = 0; i < kCells; ++i) put_cell(m, i, ' ', attribute);
     bios::set_cursor(m, 0, 0);
     m.poll();
 }
 
-void textattr(Machine& m, uint8_t attribute) {
-    m.conio_state.text_attribute = attribute;
+void textattr(ConsoleBoard& m, uint8_t attribute) {
+    m.conio_state().text_attribute = attribute;
 }
 
-int bioskey(Machine& m, int command) {
+int bioskey(ConsoleBoard& m, int command) {
     Regs r;
     r.ax = static_cast<uint16_t>((command & 0xFF) << 8);
     if (command == 1) {
@@ -103,8 +105,8 @@ int bioskey(Machine& m, int command) {
     return command == 2 ? r.al() : r.ax;
 }
 
-int getch(Machine& m) {
-    auto& state = m.conio_state;
+int getch(ConsoleBoard& m) {
+    auto& state = m.conio_state();
     if (state.pending_scan) {
         const int scan = *state.pending_scan;
         state.pending_scan.reset();
@@ -120,25 +122,25 @@ int getch(Machine& m) {
     return ascii;
 }
 
-bool kbhit(Machine& m) {
-    return m.conio_state.pending_scan.has_value() || m.key_ready();
+bool kbhit(ConsoleBoard& m) {
+    return m.conio_state().pending_scan.has_value() || m.key_ready();
 }
 
-void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
+void set_cursor_shape(ConsoleBoard& m, uint8_t start, uint8_t end) {
     bios::set_cursor_shape(m, start, end);
 }
 
-void set_blink(Machine& m, bool blink) {
+void set_blink(ConsoleBoard& m, bool blink) {
     m.video().blink = blink;
 }
 
-void sound(Machine& m, unsigned hz) {
+void sound(ConsoleBoard& m, unsigned hz) {
     m.sound(hz);
 }
-void delay(Machine& m, unsigned ms) {
+void delay(ConsoleBoard& m, unsigned ms) {
     m.delay_ms(ms);
 }
-void nosound(Machine& m) {
+void nosound(ConsoleBoard& m) {
     m.nosound();
 }
 

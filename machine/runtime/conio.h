@@ -6,9 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace pc {
-class Machine;
-}
+#include "runtime/console_board.h"
 
 namespace pc::conio {
 
@@ -19,31 +17,32 @@ inline constexpr int kCells = kColumns * kRows;
 // Copies the rectangle (1-based inclusive corners) from the screen into `dest`, 2 bytes a cell,
 // row by row. Returns 0 and copies nothing unless 1 <= left <= right <= 80, 1 <= top <= bottom
 // <= 25 and `dest` holds the whole rectangle; nonzero otherwise.
-int gettext(Machine& m, int left, int top, int right, int bottom, std::span<uint8_t> dest);
-int puttext(Machine& m, int left, int top, int right, int bottom, std::span<const uint8_t> src);
+int gettext(ConsoleBoard& m, int left, int top, int right, int bottom, std::span<uint8_t> dest);
+int puttext(ConsoleBoard& m, int left, int top, int right, int bottom,
+            std::span<const uint8_t> src);
 
 // One cell by index 0..1999 (row * 80 + column); anything else is ignored / reads 0.
-void put_cell(Machine& m, int index, uint8_t ch, uint8_t attribute);
-uint16_t get_cell(const Machine& m, int index);  // character | attribute << 8
+void put_cell(ConsoleBoard& m, int index, uint8_t ch, uint8_t attribute);
+uint16_t get_cell(const ConsoleBoard& m, int index);  // character | attribute << 8
 
-void cputs(Machine& m, std::string_view text);  // at the cursor in the current text attribute
-void gotoxy(Machine& m, int x, int y);          // 1-based; outside the screen: ignored
-int wherex(const Machine& m);
-int wherey(const Machine& m);
-void clrscr(Machine& m);  // blanks in the current text attribute, cursor to (1, 1)
-void textattr(Machine& m, uint8_t attribute);
+void cputs(ConsoleBoard& m, std::string_view text);  // at the cursor in the current text attribute
+void gotoxy(ConsoleBoard& m, int x, int y);          // 1-based; outside the screen: ignored
+int wherex(const ConsoleBoard& m);
+int wherey(const ConsoleBoard& m);
+void clrscr(ConsoleBoard& m);  // blanks in the current text attribute, cursor to (1, 1)
+void textattr(ConsoleBoard& m, uint8_t attribute);
 
 // 0: wait for a key word; 1: the waiting word or 0; 2: the shift flags.
-int bioskey(Machine& m, int command);
+int bioskey(ConsoleBoard& m, int command);
 // A character without echo; keys with ASCII 0 give 0 and then the scan code on the next call.
-int getch(Machine& m);
-bool kbhit(Machine& m);
+int getch(ConsoleBoard& m);
+bool kbhit(ConsoleBoard& m);
 
-void set_cursor_shape(Machine& m, uint8_t start, uint8_t end);
-void set_blink(Machine& m, bool blink);  // false: attribute bit 7 is a bright background
+void set_cursor_shape(ConsoleBoard& m, uint8_t start, uint8_t end);
+void set_blink(ConsoleBoard& m, bool blink);  // false: attribute bit 7 is a bright background
 
-void sound(Machine& m, unsigned hz);
-void delay(Machine& m, unsigned ms);
-void nosound(Machine& m);
+void sound(ConsoleBoard& m, unsigned hz);
+void delay(ConsoleBoard& m, unsigned ms);
+void nosound(ConsoleBoard& m);
 
 }  // namespace pc::conio

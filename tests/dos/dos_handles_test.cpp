@@ -171,7 +171,7 @@ TEST_F(DosHandles, StandardOutputHandleAndPrintString) {
     r.ds = text.segment;
     r.dx = text.offset;
     dos_call(r);
-    EXPECT_EQ(m.stdout_log(), "to stdoutNO memory ");
+    EXPECT_EQ(record.stdout_text(), "to stdoutNO memory ");
 }
 
 TEST_F(DosHandles, TerminateEndsTheProgramWithItsCode) {

@@ -11,6 +11,7 @@
 #include "dos/dos.h"
 #include "dos_fixture.h"
 #include "runtime/streams.h"
+#include "support/dos_files.h"
 
 namespace pc::dos::test {
 namespace {
@@ -32,13 +33,7 @@ class DosHostChanges : public HostTree {
 
     // The contents of a DOS file, or nothing when it does not open.
     std::optional<std::string> read_dos(const char* dos_path) {
-        Stream* s = streams.fopen(dos_path, "rb");
-        if (s == nullptr) return std::nullopt;
-        std::string contents;
-        for (int c = streams.fgetc(s); c >= 0; c = streams.fgetc(s))
-            contents += static_cast<char>(c);
-        streams.fclose(s);
-        return contents;
+        return pc::test::read_dos(streams, dos_path);
     }
 
     bool write_dos(const char* dos_path, const std::string& contents) {

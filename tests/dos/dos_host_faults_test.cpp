@@ -23,6 +23,7 @@
 #include "failing_close_disk.h"
 #include "forked.h"
 #include "runtime/streams.h"
+#include "support/dos_files.h"
 
 namespace pc::dos::test {
 namespace {
@@ -43,17 +44,7 @@ class DosHostFaults : public HostTree {
 
     std::optional<std::string> read_dos(Dos& dos, const std::string& dos_path) {
         Streams streams{dos};
-        Stream* s = streams.fopen(dos_path, "rb");
-        if (s == nullptr) {
-            last_stream_error_ = streams.last_error();
-            return std::nullopt;
-        }
-        std::string contents;
-        for (int c = streams.fgetc(s); c >= 0; c = streams.fgetc(s)) {
-            contents += static_cast<char>(c);
-        }
-        streams.fclose(s);
-        return contents;
+        return pc::test::read_dos(streams, dos_path, &last_stream_error_);
     }
 
     int last_stream_error_ = 0;  // of the last read_dos that could not open its file

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_record.h"
 #include "core/machine.h"
 #include "dos/dos.h"
 #include "support/files.h"
@@ -19,6 +20,7 @@ class DosMachine : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.made());
+        m.record_to(&record);
         ASSERT_FALSE(m.dos().mount('C', {root_}).has_value());
         m.dos().setdisk(2);
     }
@@ -49,6 +51,7 @@ class DosMachine : public ::testing::Test {
     }
     std::string host_contents(std::string_view name) const { return read_file(root_ / name); }
 
+    pc::host::RunRecord record;           // before the machine, which reports to it
     Machine m{MachineConfig{640, true}};  // standard output drawn on the emulated screen
     TempDir temp_{"gfx_dos"};
     std::filesystem::path root_ = temp_.path();

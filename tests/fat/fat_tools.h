@@ -14,6 +14,7 @@
 
 #include "dos/fat_boot_sector.h"
 #include "support/files.h"
+#include "support/host_tools.h"
 #include "support/temp_dir.h"
 
 namespace pc::dos::test {
@@ -84,9 +85,9 @@ class FatTools : public ::testing::Test {
     void SetUp() override {
         mkfs_ = find_tool("mkfs.fat");
         for (const char* tool : {"mcopy", "mmd", "mattrib", "mdel"}) {
-            if (find_tool(tool).empty()) GTEST_SKIP() << tool << " (mtools) is not installed";
+            PC_NEEDS_TOOL(!find_tool(tool).empty(), tool << " (mtools) is not installed");
         }
-        if (mkfs_.empty()) GTEST_SKIP() << "mkfs.fat (dosfstools) is not installed";
+        PC_NEEDS_TOOL(!mkfs_.empty(), "mkfs.fat (dosfstools) is not installed");
         ASSERT_TRUE(top_.made());
     }
 

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/run_record.h"
 #include "console/console.h"
 #include "core/machine.h"
 #include "dos/dos.h"
@@ -144,7 +145,9 @@ inline Result run_case(std::span<const uint8_t> bytes) {
     if (c.next_disk) disks.write("disk2", *c.next_disk);
 
     // The closing line goes to the emulated screen (and the log), not to the host's output.
+    pc::host::RunRecord record;
     pc::Machine m(pc::MachineConfig{.stdout_to_console = true});
+    m.record_to(&record);
     const console::MachineBinding binding(m);
     if (m.dos().mount('A', {disks.dir("disk1"), disks.dir("disk2")}) ||
         m.dos().mount('C', {disks.dir("hd")})) {
@@ -176,7 +179,8 @@ inline Result run_case(std::span<const uint8_t> bytes) {
 
     if (number == last) {
         result.outcome = Outcome::one_disk;
-        if (exit_code != 0 || m.stdout_log() != ok) fail("a one-disk set did not end with OK");
+        if (exit_code != 0 || record.stdout_text() != ok)
+            fail("a one-disk set did not end with OK");
         if (!prompts.empty()) fail("a one-disk set asked for another disk");
         return result;
     }
@@ -185,7 +189,7 @@ inline Result run_case(std::span<const uint8_t> bytes) {
     }
     if (!c.next_disk) {
         result.outcome = Outcome::next_unlabelled;
-        if (exit_code != 1 || m.stdout_log() != "Install label error !\r\n")
+        if (exit_code != 1 || record.stdout_text() != "Install label error !\r\n")
             fail("a next disk without identity file did not end with the label error");
         return result;
     }
@@ -193,9 +197,10 @@ inline Result run_case(std::span<const uint8_t> bytes) {
     const int16_t next_number = expected_number(next[1]);
     if (next[0] == first[0] && next_number == wanted) {
         result.outcome = Outcome::next_accepted;
-        if (!m.tones().empty()) fail("an accepted disk sounded the tone");
+        if (!record.tones().empty()) fail("an accepted disk sounded the tone");
         if (next_number == last) {
-            if (exit_code != 0 || m.stdout_log() != ok) fail("the last disk did not end with OK");
+            if (exit_code != 0 || record.stdout_text() != ok)
+                fail("the last disk did not end with OK");
         } else if (exit_code || prompts.size() != 2 ||
                    prompts[1] != std::to_string(static_cast<int16_t>(next_number + 1))) {
             fail("after an accepted disk the prompt does not ask for the one after it");
@@ -203,7 +208,7 @@ inline Result run_case(std::span<const uint8_t> bytes) {
         return result;
     }
     result.outcome = Outcome::next_refused;
-    if (m.tones().size() != 1) fail("a refused disk did not sound the tone once");
+    if (record.tones().size() != 1) fail("a refused disk did not sound the tone once");
     if (exit_code || prompts.size() != 2 || prompts[1] != std::to_string(wanted)) {
         fail("a refused disk did not bring back the same prompt");
     }

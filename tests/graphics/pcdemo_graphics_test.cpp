@@ -15,6 +15,7 @@
 
 #include "../tools/pcdemo/graphics_screen.h"
 #include "support/files.h"
+#include "support/host_tools.h"
 #include "support/paths.h"
 #include "support/planes.h"
 #include "support/png.h"
@@ -256,11 +257,11 @@ constexpr auto kStepTimeout = 10s;
 
 TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
     for (const char* tool : {"xwd", "xwininfo", "xdotool"}) {
-        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+        PC_NEEDS_TOOL(program_on_path(tool), tool << " is not installed");
     }
     std::string error;
     const auto x = XDisplay::start(error);
-    if (!x) GTEST_SKIP() << error;
+    PC_NEEDS_TOOL(x.has_value(), error);
     const auto text = read_png(dir_ / "text.png"), idle = read_png(dir_ / "idle.png"),
                held = read_png(dir_ / "held.png");
     ASSERT_TRUE(text && idle && held);
@@ -272,13 +273,7 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
         x->spawn({pcdemo_path(), "--display", "window"},
                  {.environment = {std::string(kNoSound), "LSAN_OPTIONS=detect_leaks=0"}});
     ASSERT_GT(program.pid(), 0);
-    std::optional<WindowGeometry> window;
-    poll_until(
-        [&] {
-            window = x->find_window("pcdemo");
-            return window || !program.running();
-        },
-        kStepTimeout);
+    const auto window = x->await_window("pcdemo", program, kStepTimeout);
     ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared";
     double share = 0.0;
     // Waits until the window shows `expected` in `area`.
@@ -325,27 +320,18 @@ TEST_F(PcdemoGraphics, WindowShowsTheSameScreensAndTakesKeysFromX) {
 // not even asked for until a tone plays. Its title says what runs.
 TEST_F(PcdemoGraphics, WindowRunWithoutSoundIsQuiet) {
     for (const char* tool : {"xwininfo", "xdotool"}) {
-        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+        PC_NEEDS_TOOL(program_on_path(tool), tool << " is not installed");
     }
     std::string error;
     const auto x = XDisplay::start(error);
-    if (!x) GTEST_SKIP() << error;
+    PC_NEEDS_TOOL(x.has_value(), error);
     const fs::path log = dir_ / "quiet.log";
-    Child program;
-    std::optional<WindowGeometry> window;
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-        program.end();
-        // Any sound device SDL may find is beside the point: its back-ends are left to look.
-        program = x->spawn({pcdemo_path(), "--display", "window"},
-                           {.environment = {"LSAN_OPTIONS=detect_leaks=0"}, .output = log});
-        ASSERT_GT(program.pid(), 0);
-        poll_until(
-            [&] {
-                window = x->find_window("pcdemo");
-                return window || !program.running();
-            },
-            kStepTimeout);
-    }
+    // The display takes clients once started (XDisplay::start waits for that): one start.
+    // Any sound device SDL may find is beside the point: its back-ends are left to look.
+    Child program = x->spawn({pcdemo_path(), "--display", "window"},
+                             {.environment = {"LSAN_OPTIONS=detect_leaks=0"}, .output = log});
+    ASSERT_GT(program.pid(), 0);
+    const auto window = x->await_window("pcdemo", program, kStepTimeout);
     ASSERT_TRUE(window.has_value()) << "no pcdemo window appeared: " << read_file(log);
     // The title names the program and the folder that is drive C.
     const std::string folder = fs::current_path().filename().string();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/machine.h"
-#include "launcher/frontends.h"
 #include "window/letterbox.h"
+#include "window/open_window.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"
 

@@ -50,7 +50,7 @@ class DiskTest : public pc::test::TextScreenTest {
     static Tree read_tree(const std::filesystem::path& root) { return pc::test::read_tree(root); }
     static Tree without_hidden(Tree tree) { return pc::test::without_hidden(std::move(tree)); }
 
-    std::string stdout_text() const { return m_.stdout_log(); }
+    std::string stdout_text() const { return record_.stdout_text(); }
 
     pc::test::TempDir top_{"install_test"};
 };

@@ -25,6 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using pc::test::Tree;
 
+// What the installer printed.
+class OutputRecord final : public pc::RunRecorder {
+  public:
+    void tone_played(const pc::Tone&) override {}
+    void stdout_written(std::string_view text) override { text_.append(text); }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
 struct Outcome {
     int code = -1;
     std::string output;
@@ -64,6 +75,8 @@ class InstallFaults : public ::testing::Test {
         namespace key = pc::test::key;
         pc::test::KeyFeed keys({key::kEnter, key::kEnter, key::kEnter, pc::test::typed('y')});
         m.attach(&keys);
+        OutputRecord output;
+        m.record_to(&output);
         Outcome outcome;
         try {
             outcome.code = m.run(instt::main);
@@ -71,7 +84,8 @@ class InstallFaults : public ::testing::Test {
             outcome.code = stop.code;
         }
         m.attach(nullptr);
-        outcome.output = m.stdout_log();
+        m.record_to(nullptr);
+        outcome.output = output.text();
         outcome.installed = pc::test::read_tree(top_ / "c/VELK");
         return outcome;
     }

@@ -80,7 +80,7 @@ TEST_F(InstallRun, TwoDisksInstallByteForByte) {
     EXPECT_TRUE(m_.video().blink);
     EXPECT_EQ(m_.video().cursor_start, 14);
     EXPECT_EQ(m_.video().cursor_end, 15);
-    EXPECT_TRUE(m_.tones().empty());
+    EXPECT_TRUE(record_.tones().empty());
     EXPECT_EQ(pc::host::screen_text(m_).find_first_not_of(" \n"), std::string::npos);
 
     const std::string prompt = snap_text("prompt.bin");
@@ -112,9 +112,9 @@ TEST_F(InstallRun, WrongDiskSoundsTheToneAndAsksAgain) {
     const int code =
         run(std::string(kAcceptDefaults) + "type \"y\"\npress Enter\nswap A\npress Enter\n");
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(m_.tones().size(), 1u);
-    EXPECT_EQ(m_.tones()[0].hz, 800u);
-    EXPECT_EQ(m_.tones()[0].ms, 500u);
+    ASSERT_EQ(record_.tones().size(), 1u);
+    EXPECT_EQ(record_.tones()[0].hz, 800u);
+    EXPECT_EQ(record_.tones()[0].ms, 500u);
     EXPECT_EQ(read_tree(path("hd/VELK")), merged_sample_set());
 }
 
@@ -125,7 +125,7 @@ TEST_F(InstallRun, ExtendedKeyAtThePromptAnswersItTwice) {
     const int code =
         run(std::string(kAcceptDefaults) + "type \"y\"\npress F1\nwait 2s\nswap A\npress Enter\n");
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(m_.tones().size(), 2u);
+    EXPECT_EQ(record_.tones().size(), 2u);
 }
 
 // F8's scan code is the code of B, Shift+F6's that of Y.
@@ -216,7 +216,7 @@ TEST_F(InstallRun, OtherProductIsAWrongDisk) {
     const int code = run(std::string(kAcceptDefaults) +
                          "type \"y\"\nswap A\npress Enter\nswap A\npress Enter\n");
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(m_.tones().size(), 1u);
+    EXPECT_EQ(record_.tones().size(), 1u);
 }
 
 TEST_F(InstallRun, OneDiskSetNeedsNoPrompt) {
@@ -257,7 +257,7 @@ TEST_P(DiskNumbersRun, PromptAndCheckUseTheLow16Bits) {
                          "swap A\npress Enter\n");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(stdout_text(), "Install OK !!\r\n");
-    EXPECT_TRUE(m_.tones().empty()) << "the next disk was refused";
+    EXPECT_TRUE(record_.tones().empty()) << "the next disk was refused";
     const std::string asked = std::string(c.prompt) + " ";
     EXPECT_EQ(dump_row(snap_text("prompt.bin"), 15).substr(47, asked.size()), asked);
     EXPECT_EQ(read_host(path("hd/VELK/TWO")), "2");

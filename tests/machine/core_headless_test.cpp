@@ -149,9 +149,11 @@ TEST(Headless, SwapOfADriveWithoutASetStopsWithAClearReason) {
 }
 
 TEST(Headless, DelayTakesItsVirtualTimeAndTonesAreRecorded) {
+    pc::host::RunRecord record;
     Machine m;
     auto fe = frontend_for("");
     m.attach(&fe);
+    m.record_to(&record);
     const Outcome r = run_program(m, [](Machine& mm) {
         pc::conio::sound(mm, 800);
         pc::conio::delay(mm, 500);
@@ -159,9 +161,9 @@ TEST(Headless, DelayTakesItsVirtualTimeAndTonesAreRecorded) {
         return 0;
     });
     EXPECT_EQ(r.code, 0);
-    ASSERT_EQ(m.tones().size(), 1u);
-    EXPECT_EQ(m.tones()[0].hz, 800u);
-    EXPECT_EQ(m.tones()[0].ms, 500u);
+    ASSERT_EQ(record.tones().size(), 1u);
+    EXPECT_EQ(record.tones()[0].hz, 800u);
+    EXPECT_EQ(record.tones()[0].ms, 500u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_command.h"
+#include "support/host_tools.h"
 #include "support/paths.h"
 #include "support/temp_dir.h"
 
@@ -35,9 +36,7 @@ class MkpictureTest : public ::testing::Test {
         std::ifstream in(dir_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void need_font() const {
-        if (!fs::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
-    }
+    void need_font() const { PC_NEEDS_TOOL(fs::exists(kFont), kFont << " is not installed"); }
 
     fs::path tool_ = pc::test::built_program("mkpicture");
     pc::test::TempDir temp_{"mkpicture_test"};

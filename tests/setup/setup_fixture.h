@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/key_script.h"
+#include "common/run_record.h"
 #include "core/machine.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
@@ -65,6 +66,8 @@ class SetupRun : public ::testing::Test {
         config.memory_kb = options.memory_kb;
         config.stdout_to_console = true;  // messages land on the text screen
         m_ = std::make_unique<pc::Machine>(config);
+        record_ = {};
+        m_->record_to(&record_);
         EXPECT_FALSE(m_->dos().mount('C', {dir_}, options.read_only).has_value());
         m_->dos().setdisk(2);
         frontend_ = std::make_unique<WatchingFrontend>(
@@ -90,6 +93,7 @@ class SetupRun : public ::testing::Test {
 
     pc::test::TempDir temp_{"setup_test"};
     std::filesystem::path dir_ = temp_.path();
+    pc::host::RunRecord record_;
     std::unique_ptr<pc::Machine> m_;
     std::unique_ptr<WatchingFrontend> frontend_;
 };

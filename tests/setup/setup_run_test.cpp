@@ -267,7 +267,7 @@ TEST_F(SetupRunTest, WithoutMemoryItSaysSoAndChangesNothing) {
         write_file("CONFIG.QMB", {1, 5, 1});
         EXPECT_EQ(run(keys({"Enter"}), {.memory_kb = kb}), 1);
         EXPECT_EQ(pc::host::screen_text(*m_).substr(0, 25), "NO [1] Memory ERROR !!!  ");
-        EXPECT_EQ(m_->stdout_log(), "NO [1] Memory ERROR !!! ");
+        EXPECT_EQ(record_.stdout_text(), "NO [1] Memory ERROR !!! ");
         expect_clean_end();
         EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
     }
@@ -279,7 +279,7 @@ TEST_F(SetupRunTest, MissingPictureFileEndsInTextModeWithAMessage) {
     std::filesystem::remove(dir_ / "SETUP.15");
     write_file("CONFIG.QMB", {1, 5, 1});
     EXPECT_EQ(run(keys({"Enter"})), 1);
-    EXPECT_NE(m_->stdout_log().find("SETUP.15"), std::string::npos);
+    EXPECT_NE(record_.stdout_text().find("SETUP.15"), std::string::npos);
     EXPECT_NE(pc::host::screen_text(*m_).find("SETUP.15 is missing"), std::string::npos);
     expect_clean_end();
     EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
@@ -294,7 +294,7 @@ TEST_F(SetupRunTest, ConfigThatCannotBeWrittenIsReportedAfterTextModeIsBack) {
     EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{1, 5, 1}));
     // Leaving from row 4 writes nothing, so nothing fails.
     EXPECT_EQ(run(keys({"Up", "Enter"}), {.read_only = true}), 0);
-    EXPECT_EQ(m_->stdout_log(), "");
+    EXPECT_EQ(record_.stdout_text(), "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/paths.h"
+#include "support/temp_dir.h"
 #include "tap_trial.h"
 #include "terminal/held_keys.h"
 #include "terminal/kitty_keys.h"
@@ -17,21 +19,14 @@ namespace fs = std::filesystem;
 class TapTiming : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("PC_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
+        const fs::path disk = pc::test::sample_disk("DISK1");
         if (!fs::exists(disk / "SETUP.15")) GTEST_SKIP() << "the sample disk set has no SETUP.15";
-        std::string tmpl = (fs::temp_directory_path() / "tap_timing_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(temp_.made());
         fs::copy_file(disk / "SETUP.15", dir_ / "SETUP.15");
         fs::copy_file(disk / "CONFIG.QMB", dir_ / "CONFIG.QMB");
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    pc::test::TempDir temp_{"tap_timing"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(TapTiming, TheTapTimeNeverActsTwiceAndSeldomLoses) {

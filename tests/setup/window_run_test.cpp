@@ -14,6 +14,7 @@
 
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
+#include "support/host_tools.h"
 #include "support/paths.h"
 #include "support/poll.h"
 #include "support/x_display.h"
@@ -28,9 +29,8 @@ namespace fs = std::filesystem;
 class WindowRunTest : public SetupRun {};
 
 TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
-    if (!pc::test::program_on_path("Xvfb") || !pc::test::program_on_path("xwd")) {
-        GTEST_SKIP() << "Xvfb and xwd are needed";
-    }
+    PC_NEEDS_TOOL(pc::test::program_on_path("Xvfb") && pc::test::program_on_path("xwd"),
+                  "Xvfb and xwd are needed");
     const fs::path setup = pc::test::built_program("setup");
     const fs::path disk = pc::test::sample_disk("DISK1");
     // The build makes both; a missing one is a broken build, not a reason to skip.

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "bios/keyboard.h"
 #include "core/frontend.h"
 #include "core/machine.h"
 
@@ -37,8 +36,8 @@ class KeyFeed : public pc::Frontend {
     void wait(pc::Machine& m, pc::MachineTime deadline, pc::WaitKind kind) override {
         if (kind == pc::WaitKind::key) {
             if (before_) before_(m, next_);
-            if (next_ >= words_.size()) throw pc::MachineStop{124, "keys used up"};
-            pc::bios::push_key(m, words_[next_++]);
+            if (next_ >= words_.size()) throw pc::MachineStop{pc::kExitStuck, "keys used up"};
+            m.put_key_word(words_[next_++]);
         }
         now_ = std::max(now_, deadline);
     }

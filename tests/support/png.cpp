@@ -4,13 +4,10 @@
 
 namespace pc::test {
 
-std::optional<Capture> read_png(const std::filesystem::path& file, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) {
-        error = png.message;
-        return std::nullopt;
-    }
+namespace {
+
+// The picture of an image whose header libpng has read.
+std::optional<Capture> finish_read(png_image& png, std::string& error) {
     png.format = PNG_FORMAT_RGB;
     Capture image;
     image.width = static_cast<int>(png.width);
@@ -23,6 +20,28 @@ std::optional<Capture> read_png(const std::filesystem::path& file, std::string& 
         return std::nullopt;
     }
     return image;
+}
+
+}  // namespace
+
+std::optional<Capture> read_png(const std::filesystem::path& file, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) {
+        error = png.message;
+        return std::nullopt;
+    }
+    return finish_read(png, error);
+}
+
+std::optional<Capture> read_png_bytes(std::span<const uint8_t> bytes, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        error = png.message;
+        return std::nullopt;
+    }
+    return finish_read(png, error);
 }
 
 }  // namespace pc::test

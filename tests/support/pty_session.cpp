@@ -195,6 +195,13 @@ int PtySession::wait_exit(rusage* usage) {
     return status;
 }
 
+int PtySession::power_off() {
+    type("\x1d");
+    type("q");
+    const int status = wait_exit();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void PtySession::type(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(master_, bytes.data(), bytes.size());

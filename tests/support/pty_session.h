@@ -54,6 +54,9 @@ class PtySession {
     // Reads until the program has gone; its wait status, and what it used in `usage` if given.
     // After a hang-up, waits only. A program still there after the patience is killed.
     int wait_exit(rusage* usage = nullptr);
+    // Powers the machine off with the host chord (Ctrl+] then q) and waits for the program to end:
+    // its exit code, or -1 when it did not exit by itself.
+    int power_off();
 
     // `bytes` as if written to the terminal before the program started (a shell's prompt and
     // output), to see afterwards what the program left of them.

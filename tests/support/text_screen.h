@@ -16,6 +16,7 @@
 
 #include "bios/keyboard.h"
 #include "common/key_script.h"
+#include "common/run_record.h"
 #include "console/console.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
@@ -61,7 +62,10 @@ inline uint16_t typed(char c) {
 
 class TextScreenTest : public ::testing::Test {
   protected:
-    TextScreenTest() : binding_(m_) { m_.attach(&feeder_); }
+    TextScreenTest() : binding_(m_) {
+        m_.attach(&feeder_);
+        m_.record_to(&record_);
+    }
     ~TextScreenTest() override { m_.attach(nullptr); }
 
     // Cells are counted from 1, as the library counts them.
@@ -121,6 +125,7 @@ class TextScreenTest : public ::testing::Test {
         m_.attach(frontend_.get());
     }
 
+    pc::host::RunRecord record_;  // before the machine, which reports to it
     pc::Machine m_;
     console::MachineBinding binding_;
     KeyFeed feeder_;

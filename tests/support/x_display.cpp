@@ -11,6 +11,8 @@
 #include <regex>
 #include <utility>
 
+#include "support/poll.h"
+
 namespace pc::test {
 
 namespace {
@@ -151,6 +153,18 @@ std::optional<WindowGeometry> XDisplay::find_window(std::string_view title) cons
                               std::stoi(match[4]), match[1]};
     }
     return std::nullopt;
+}
+
+std::optional<WindowGeometry> XDisplay::await_window(std::string_view title, Child& program,
+                                                     std::chrono::milliseconds patience) const {
+    std::optional<WindowGeometry> window;
+    poll_until(
+        [&] {
+            window = find_window(title);
+            return window || !program.running();
+        },
+        patience);
+    return window;
 }
 
 }  // namespace pc::test

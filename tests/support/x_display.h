@@ -3,6 +3,7 @@
 // back through xwd.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ class XDisplay {
     // A top-level window by its title, through `xwininfo -root -tree`: the program's name, alone
     // or followed by " - " and what it runs.
     std::optional<WindowGeometry> find_window(std::string_view title) const;
+    // Waits up to `patience` for `program`, started on this display, to show its window
+    // titled `title`; nothing if it ended or the time passed first.
+    std::optional<WindowGeometry> await_window(std::string_view title, Child& program,
+                                               std::chrono::milliseconds patience) const;
 
   private:
     XDisplay(Child server, std::string name) : server_(std::move(server)), name_(std::move(name)) {}

@@ -139,11 +139,7 @@ TEST_F(InstallInTerminal, FramesAndShadowsWithEightColoursInTheCLocale) {
     EXPECT_NE(looks(desktop), looks(shadow));
     EXPECT_TRUE(session.cell(2, 4).bold);  // bright white title text
 
-    session.type("\x1d");
-    session.type("q");
-    const int status = session.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    ASSERT_EQ(session.power_off(), 130);
     const std::string& out = session.output();
     const size_t left = out.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);

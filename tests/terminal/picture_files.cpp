@@ -1,7 +1,5 @@
 #include "terminal/picture_files.h"
 
-#include <png.h>
-
 #include <array>
 #include <charconv>
 
@@ -52,34 +50,10 @@ int control_value(std::string_view control, std::string_view key) {
     return -1;
 }
 
-std::optional<RgbPicture> finish_png(png_image& png) {
-    png.format = PNG_FORMAT_RGB;
-    RgbPicture p;
-    p.width = static_cast<int>(png.width);
-    p.height = static_cast<int>(png.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, p.rgb.data(), 0, nullptr)) return std::nullopt;
-    return p;
-}
-
-std::optional<RgbPicture> png_from_memory(const std::vector<uint8_t>& bytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
-    return finish_png(png);
-}
-
 }  // namespace
 
-std::optional<RgbPicture> read_png(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-    return finish_png(png);
-}
-
-std::optional<RgbPicture> kitty_image(std::string_view output, size_t from, size_t& end) {
-    RgbPicture p;
+std::optional<Capture> kitty_image(std::string_view output, size_t from, size_t& end) {
+    Capture p;
     int format = 0;
     std::vector<uint8_t> pixels;
     bool started = false;
@@ -108,13 +82,16 @@ std::optional<RgbPicture> kitty_image(std::string_view output, size_t from, size
         if (control_value(control, "m") != 1) break;
     }
     end = at;
-    if (format == 100) return png_from_memory(pixels);
+    if (format == 100) {
+        std::string error;
+        return read_png_bytes(pixels, error);
+    }
     const size_t bytes = format == 32 ? 4 : 3;
     const auto count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
     if (p.width <= 0 || p.height <= 0 || pixels.size() != count * bytes) return std::nullopt;
-    p.rgb.resize(count * 3);
+    p.pixels.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        for (size_t c = 0; c < 3; ++c) p.rgb[i * 3 + c] = pixels[i * bytes + c];
+        p.pixels[i] = Pixel{pixels[i * bytes], pixels[i * bytes + 1], pixels[i * bytes + 2]};
     }
     return p;
 }

@@ -13,7 +13,11 @@
 #include <map>
 #include <optional>
 
+#include "support/child.h"
+#include "support/host_tools.h"
+#include "support/paths.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 #include "terminal/picture_files.h"
 
 namespace pc::test {
@@ -35,16 +39,14 @@ Bytes read_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool channels_close(const uint8_t* a, const uint8_t* b) {
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(int{a[c]} - int{b[c]}) > 1) return false;
-    }
-    return true;
+bool channels_close(Pixel a, Pixel b) {
+    return std::abs(int{a.r} - int{b.r}) <= 1 && std::abs(int{a.g} - int{b.g}) <= 1 &&
+           std::abs(int{a.b} - int{b.b}) <= 1;
 }
 
 // Every 5th pixel of `shown` must have, within one source pixel of where it was scaled from,
 // a pixel of `source` of the same colour (each channel within 1).
-void expect_same_picture(const RgbPicture& shown, const RgbPicture& source) {
+void expect_same_picture(const Capture& shown, const Capture& source) {
     int mismatches = 0;
     for (int y = 0; y < shown.height; y += 5) {
         for (int x = 0; x < shown.width; x += 5) {
@@ -59,9 +61,9 @@ void expect_same_picture(const RgbPicture& shown, const RgbPicture& source) {
                 }
             }
             if (!found && ++mismatches <= 5) {
-                const uint8_t* p = shown.at(x, y);
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{p[0]} << " "
-                              << int{p[1]} << " " << int{p[2]};
+                const Pixel p = shown.at(x, y);
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{p.r} << " " << int{p.g}
+                              << " " << int{p.b};
             }
         }
     }
@@ -94,16 +96,12 @@ std::optional<double> block_coverage(char32_t ch) {
 class SetupInTerminal : public testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("PC_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        setup_ = (fs::path(build) / "bin" / "setup").string();
-        const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
+        setup_ = pc::test::built_program("setup").string();
+        const fs::path disk = pc::test::sample_disk("DISK1");
         if (!fs::exists(setup_) || !fs::exists(disk / "SETUP.15")) {
             GTEST_SKIP() << "needs setup and the sample disk set";
         }
-        std::string tmpl = (fs::temp_directory_path() / "setup_terminal_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(temp_.made());
         for (const char* run : {"headless", "terminal"}) {
             fs::create_directory(dir_ / run);
             fs::copy_file(disk / "SETUP.15", dir_ / run / "SETUP.15");
@@ -116,16 +114,15 @@ class SetupInTerminal : public testing::Test {
         const std::string command = "cd " + (dir_ / "headless").string() + " && " + setup_ +
                                     " --keys ../keys.txt --mount C=. >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        auto first = read_png((dir_ / "headless" / "first.png").string());
-        ASSERT_TRUE(first.has_value());
+        std::string error;
+        auto first = read_png(dir_ / "headless" / "first.png", error);
+        ASSERT_TRUE(first.has_value()) << error;
         headless_ = *first;
         headless_config_ = read_bytes(dir_ / "headless" / "CONFIG.QMB");
     }
     void TearDown() override {
         if (std::getenv("DUMPOUT"))
             std::ofstream(std::getenv("DUMPOUT"), std::ios::binary) << session.output();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
     void start(const std::string& protocol) { start_in(session, protocol); }
@@ -176,14 +173,15 @@ class SetupInTerminal : public testing::Test {
     }
 
     std::string setup_;
-    fs::path dir_;
-    RgbPicture headless_;
+    pc::test::TempDir temp_{"setup_terminal"};
+    fs::path dir_ = temp_.path();
+    Capture headless_;
     Bytes headless_config_;
     PtySession session{kRows, kColumns, kWidthPx, kHeightPx};
 };
 
 TEST_F(SetupInTerminal, SixelPictureDecodesToTheHeadlessPicture) {
-    if (std::system("command -v sixel2png >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sixel2png";
+    PC_NEEDS_TOOL(pc::test::program_on_path("sixel2png"), "no sixel2png");
     start("sixel");
     ASSERT_TRUE(session.read_until([&] { return !sixel_images(session.output()).empty(); }));
     const std::string sixel = sixel_images(session.output()).front();
@@ -191,8 +189,9 @@ TEST_F(SetupInTerminal, SixelPictureDecodesToTheHeadlessPicture) {
     const std::string decode = "sixel2png -i " + (dir_ / "first.six").string() + " -o " +
                                (dir_ / "first_sixel.png").string();
     ASSERT_EQ(std::system(decode.c_str()), 0);
-    const auto shown = read_png((dir_ / "first_sixel.png").string());
-    ASSERT_TRUE(shown.has_value());
+    std::string error;
+    const auto shown = read_png(dir_ / "first_sixel.png", error);
+    ASSERT_TRUE(shown.has_value()) << error;
     expect_monitor_shape(shown->width, shown->height);
     expect_same_picture(*shown, headless_);
     toggle_and_confirm("\x1b[C", "\r");
@@ -202,7 +201,7 @@ TEST_F(SetupInTerminal, KittyPayloadIsTheHeadlessPictureAndKeysAreRealEvents) {
     // A terminal that has the kitty keyboard protocol says so when asked.
     session.answer("\x1b[?u", "\x1b[?0u");
     start("kitty");
-    std::optional<RgbPicture> shown;
+    std::optional<Capture> shown;
     ASSERT_TRUE(session.read_until([&] {
         size_t end = 0;
         shown = kitty_image(session.output(), 0, end);
@@ -270,9 +269,11 @@ TEST_F(SetupInTerminal, SymbolsShowThePictureColoursInBlockGlyphs) {
             std::map<std::array<uint8_t, 3>, int> counts;
             for (int y = y0; y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) {
-                    const uint8_t* p = headless_.at(x, y);
-                    ++counts[{p[0], p[1], p[2]}];
-                    for (int k = 0; k < 3; ++k) mean[size_t(k)] += p[k];
+                    const Pixel p = headless_.at(x, y);
+                    ++counts[{p.r, p.g, p.b}];
+                    mean[0] += p.r;
+                    mean[1] += p.g;
+                    mean[2] += p.b;
                 }
             }
             const double n = double((x1 - x0) * (y1 - y0));

@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "core/machine.h"
-#include "launcher/frontends.h"
 #include "runtime/conio.h"
 #include "support/paths.h"
 #include "support/pty_session.h"
+#include "terminal/open_terminal.h"
 
 namespace pc::test {
 namespace {
@@ -146,11 +146,7 @@ bool terminal_modes_restored(int master) {
 }
 
 TEST_F(PcdemoInTerminal, PowerOffChordEndsWith130) {
-    session.type("\x1d");
-    session.type("q");
-    const int status = session.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    ASSERT_EQ(session.power_off(), 130);
     EXPECT_NE(session.output().rfind(kLeaveAlternateScreen), std::string::npos);
 }
 

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <optional>
 
+#include "support/host_tools.h"
+#include "support/paths.h"
 #include "support/poll.h"
+#include "support/temp_dir.h"
 #include "support/x_display.h"
 #include "terminal/picture_files.h"
 
@@ -19,30 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool pixel_close(const Pixel& p, const uint8_t* rgb) {
-    return std::abs(int{p.r} - rgb[0]) <= 1 && std::abs(int{p.g} - rgb[1]) <= 1 &&
-           std::abs(int{p.b} - rgb[2]) <= 1;
+bool pixel_close(Pixel p, Pixel q) {
+    return std::abs(int{p.r} - int{q.r}) <= 1 && std::abs(int{p.g} - int{q.g}) <= 1 &&
+           std::abs(int{p.b} - int{q.b}) <= 1;
 }
 
 TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
     for (const char* tool : {"Xvfb", "xwd", "xterm"}) {
-        if (!program_on_path(tool)) GTEST_SKIP() << tool << " is needed";
+        PC_NEEDS_TOOL(program_on_path(tool), tool << " is needed");
     }
-    const char* build = std::getenv("PC_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-    const fs::path setup = fs::path(build) / "bin" / "setup";
-    const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
+    const fs::path setup = built_program("setup");
+    const fs::path disk = sample_disk("DISK1");
     if (!fs::exists(setup) || !fs::exists(disk / "SETUP.15")) GTEST_SKIP() << "needs setup";
-    std::string tmpl = (fs::temp_directory_path() / "xterm_sixel_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
+    const TempDir dir("xterm_sixel");
+    ASSERT_TRUE(dir.made());
     for (const char* run : {"headless", "xterm"}) {
         fs::create_directory(dir / run);
         fs::copy_file(disk / "SETUP.15", dir / run / "SETUP.15");
@@ -52,10 +45,10 @@ TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
                                      " --keys - --mount C=. >/dev/null 2>&1 <<'EOF'\n"
                                      "wait 300ms\nsnap first.png\nhold Space 100ms\nEOF";
     ASSERT_EQ(std::system(headless_run.c_str()), 0);
-    const auto headless = read_png((dir / "headless" / "first.png").string());
-    ASSERT_TRUE(headless.has_value());
-
     std::string error;
+    const auto headless = read_png(dir / "headless" / "first.png", error);
+    ASSERT_TRUE(headless.has_value()) << error;
+
     const auto x = XDisplay::start(error);
     ASSERT_TRUE(x.has_value()) << "Xvfb did not start: " << error;
     // xterm's own background is white; the picture's is black.
@@ -103,16 +96,12 @@ TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
         }
         return yellow && right - left > 200;
     };
-    // A freshly started X server may still turn the first client away: an xterm that ends
-    // before showing anything is started again.
+    // The display takes clients once started (XDisplay::start waits for that): one xterm.
     bool shown = false;
-    Child term;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        term = x->spawn(argv, {.dir = dir / "xterm", .output = dir / "xterm.log"});
-        ASSERT_GT(term.pid(), 0);
-        poll_until([&] { return !term.running() || (shown = picture_shown()); },
-                   std::chrono::seconds(30));
-    }
+    Child term = x->spawn(argv, {.dir = dir / "xterm", .output = dir / "xterm.log"});
+    ASSERT_GT(term.pid(), 0);
+    poll_until([&] { return !term.running() || (shown = picture_shown()); },
+               std::chrono::seconds(30));
     if (!shown) {
         std::ifstream log(dir / "xterm.log");
         const std::string said{std::istreambuf_iterator<char>(log), {}};

@@ -59,6 +59,21 @@ class MenuTest : public TextScreenTest {
         m.bar_x = static_cast<int16_t>((k - m.first) / rows * width);
         m.bar_y = static_cast<int16_t>((k - m.first) % rows);
     }
+    // The grid of the move tables: `entries` entries six columns wide in a window of three rows
+    // and three columns at (10, 5), mapped, the selection on entry `start`, `keys` waiting.
+    struct Grid {
+        MenuTable table;
+        std::unique_ptr<win1::TextWindow> window;
+        std::unique_ptr<win1::Menu> menu;
+    };
+    Grid open_grid(int entries, int start, const std::vector<Key>& keys) {
+        Grid g{MenuTable::numbered(entries, 6), open_window(10, 5, 27, 7), nullptr};
+        g.menu = make_menu(g.table);
+        win1::_menu_mapping(*g.window, *g.menu);
+        select(*g.menu, *g.window, start);
+        feed(keys);
+        return g;
+    }
     // The cell of `selected` counted from `first`, as every column style keeps it.
     static void expect_cell_matches(const win1::Menu& m, const win1::TextWindow& w) {
         const int rows = w.bottom - w.top + 1;

@@ -30,12 +30,9 @@ class PullMoves : public MenuTest, public ::testing::WithParamInterface<PullCase
 // Seven entries six columns wide in three rows.
 TEST_P(PullMoves, MovesAndResults) {
     const auto& c = GetParam();
-    const auto table = MenuTable::numbered(c.entries, 6);
-    const auto w = open_window(10, 5, 27, 7);
-    auto m = make_menu(table);
-    _menu_mapping(*w, *m);
-    select(*m, *w, c.start);
-    feed(c.keys);
+    const Grid g = open_grid(c.entries, c.start, c.keys);
+    auto& w = g.window;
+    auto& m = g.menu;
     EXPECT_EQ(_menu_pull_fixed(*w, *m, 0, kBar.fore, kBar.bright, kBar.back, kBar.blink), c.result);
     EXPECT_EQ(m->selected, c.selected);
     expect_cell_matches(*m, *w);

@@ -30,14 +30,11 @@ class RollMoves : public MenuTest, public ::testing::WithParamInterface<RollCase
 
 TEST_P(RollMoves, MoveTheBar) {
     const auto& c = GetParam();
-    const auto table = MenuTable::numbered(c.entries, 6);
-    const auto w = open_window(10, 5, 27, 7);
-    auto m = make_menu(table);
-    _menu_mapping(*w, *m);
-    select(*m, *w, c.start);
     auto keys = c.keys;
     keys.push_back(key::kEsc);
-    feed(keys);
+    const Grid g = open_grid(c.entries, c.start, keys);
+    auto& w = g.window;
+    auto& m = g.menu;
     EXPECT_EQ(_menu_roll_fixed(*w, *m, 0, kBar.fore, kBar.bright, kBar.back, kBar.blink), -1);
     EXPECT_EQ(m->selected, c.selected);
     expect_cell_matches(*m, *w);

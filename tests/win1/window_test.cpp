@@ -2,6 +2,8 @@
 // restore, nested windows, and what the save/restore failures write.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "runtime/conio.h"
 #include "screen_test.h"
 #include "win1/win1.h"
@@ -44,7 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
         // beyond the screen: the outer rectangle goes beyond it too
         GeometryCase{{70, 20, 81, 26}, {69, 19, 84, 28}, 10 * 16, 7 * 12}));
 
-class Windows : public TextScreenTest {};
+class Windows : public TextScreenTest {
+  protected:
+    // Over the pattern: a window at `place` opened (restoring or not), `text` written at
+    // (x, y) in it, then closed with restore, so that it keeps what it showed.
+    std::unique_ptr<TextWindow> closed_with_text(Rect place, bool restore, const char* text, int x,
+                                                 int y) {
+        fill_pattern();
+        auto w = _window_create(place.left, place.top, place.right, place.bottom, 1, 0);
+        _window_open(*w, restore ? 1 : 0);
+        _spoke(text, static_cast<int16_t>(x), static_cast<int16_t>(y), 2, 1, 1, 0);  // 1Ah
+        _window_close(*w, 1);
+        return w;
+    }
+};
 
 TEST_F(Windows, CreateDrawsNothingAndHoldsNoBuffer) {
     fill_pattern();
@@ -88,11 +103,7 @@ TEST_F(Windows, CloseWithRestorePutsBackShadowAndFrameArea) {
 }
 
 TEST_F(Windows, ReopenWithRestoreBringsBackItsContents) {
-    fill_pattern();
-    auto w = _window_create(10, 5, 20, 6, 1, 0);
-    _window_open(*w, 1);
-    _spoke("saved", 11, 6, 2, 1, 1, 0);
-    _window_close(*w, 1);
+    auto w = closed_with_text({10, 5, 20, 6}, true, "saved", 11, 6);
     _window_open(*w, 1);
     EXPECT_EQ(row_text(11, 6, 5), "saved");
     EXPECT_EQ(attr(11, 6), 0x1A);
@@ -101,11 +112,7 @@ TEST_F(Windows, ReopenWithRestoreBringsBackItsContents) {
 }
 
 TEST_F(Windows, ReopenWithoutRestoreDropsTheContents) {
-    fill_pattern();
-    auto w = _window_create(10, 5, 20, 6, 1, 0);
-    _window_open(*w, 1);
-    _spoke("saved", 11, 6, 2, 1, 1, 0);
-    _window_close(*w, 1);
+    auto w = closed_with_text({10, 5, 20, 6}, true, "saved", 11, 6);
     _window_open(*w, 0);
     EXPECT_EQ(row_text(11, 6, 5), "     ");
     _window_close(*w, 1);
@@ -114,11 +121,7 @@ TEST_F(Windows, ReopenWithoutRestoreDropsTheContents) {
 }
 
 TEST_F(Windows, MovedWindowRestoresItsContentsAtTheNewPlace) {
-    fill_pattern();
-    auto w = _window_create(10, 5, 14, 5, 1, 0);
-    _window_open(*w, 0);
-    _spoke("HELLO", 10, 5, 7, 1, 1, 0);
-    _window_close(*w, 1);
+    auto w = closed_with_text({10, 5, 14, 5}, false, "HELLO", 10, 5);
     w->left = 30;
     w->right = 34;
     w->top = w->bottom = 12;

@@ -38,8 +38,10 @@ GalleryRun run_gallery(const std::string& script) {
     auto parsed = pc::host::parse_key_script(script + "\nsnap " + snapshot);
     EXPECT_TRUE(std::holds_alternative<pc::host::KeyScript>(parsed)) << script;
     pc::host::HeadlessFrontend frontend(std::get<pc::host::KeyScript>(std::move(parsed)));
+    pc::host::RunRecord record;
     pc::Machine m;
     m.attach(&frontend);
+    m.record_to(&record);
     GalleryRun run;
     try {
         run.exit_code = m.run(wingallery::program);
@@ -53,7 +55,7 @@ GalleryRun run_gallery(const std::string& script) {
         run.rows.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    run.standard_output = m.stdout_log();
+    run.standard_output = record.stdout_text();
     m.attach(nullptr);
     return run;
 }

@@ -142,18 +142,27 @@ std::string state_json(Machine& m, const RunSummary& run) {
         j += (i ? ", " : "") + std::to_string(v.palette[i]);
     }
     j += "],\n";
+    static const RunRecord kNothingRecorded;
+    const RunRecord& record = run.record ? *run.record : kNothingRecorded;
     j += "  \"tones\": [";
-    for (size_t i = 0; i < m.tones().size(); ++i) {
-        const auto& t = m.tones()[i];
+    for (size_t i = 0; i < record.tones().size(); ++i) {
+        const auto& t = record.tones()[i];
         j += std::string(i ? ", " : "") + "{\"hz\": " + std::to_string(t.hz) +
              ", \"ms\": " + std::to_string(t.ms) + "}";
     }
     j += "],\n";
+    // Only a record that reached its bound says so; every other dump stays as it was.
+    if (record.tones_cut() > 0) {
+        j += "  \"tones_not_kept\": " + std::to_string(record.tones_cut()) + ",\n";
+    }
     j += "  \"vectors\": {\"8\": {\"start\": " + far_json(m.start_vector8) +
          ", \"end\": " + far_json(m.get_vector(8)) +
          "}, \"9\": {\"start\": " + far_json(m.start_vector9) +
          ", \"end\": " + far_json(m.get_vector(9)) + "}},\n";
-    j += "  \"stdout\": " + json_string(m.stdout_log()) + "\n";
+    if (record.stdout_cut() > 0) {
+        j += "  \"stdout_bytes_not_kept\": " + std::to_string(record.stdout_cut()) + ",\n";
+    }
+    j += "  \"stdout\": " + json_string(record.stdout_text()) + "\n";
     j += "}\n";
     return j;
 }

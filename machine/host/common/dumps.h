@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/run_record.h"
 #include "core/machine.h"
 
 namespace pc::host {
@@ -24,7 +25,8 @@ std::optional<std::string> check_dump_folder(const std::filesystem::path& file);
 
 struct RunSummary {
     int exit_code = 0;
-    std::string stop_reason;  // empty for a normal end
+    std::string stop_reason;            // empty for a normal end
+    const RunRecord* record = nullptr;  // tones and standard output, when they were recorded
 };
 
 std::string state_json(Machine& m, const RunSummary& run);

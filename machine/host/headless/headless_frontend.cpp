@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "bios/keyboard.h"
 #include "common/dumps.h"
 #include "common/escaped_text.h"
 #include "dos/dos.h"
@@ -25,7 +24,7 @@ void HeadlessFrontend::deliver_due_codes(Machine& m) {
 }
 
 bool HeadlessFrontend::keyboard_taken(Machine& m) const {
-    return m.keyboard_controller().idle() && !bios::key_available(m);
+    return m.keyboard_controller().idle() && !m.key_waiting();
 }
 
 bool HeadlessFrontend::run_due_lines(Machine& m) {
@@ -120,26 +119,28 @@ void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
         // without a line, that it is empty.
         const bool no_script = !script_.given;
         const bool empty_script = script_.given && script_.lines.empty();
-        if (kind == WaitKind::key && !bios::key_available(m) && m.keyboard_controller().idle()) {
-            throw MachineStop{124, no_script      ? "the program waits for a key and no key script "
-                                                    "gives one; name a script with --keys FILE"
-                                   : empty_script ? "the program waits for a key and the key "
-                                                    "script is empty: it has no command"
-                                                  : "the key script ended while the program "
-                                                    "waits for a key"};
+        if (kind == WaitKind::key && !m.key_waiting() && m.keyboard_controller().idle()) {
+            throw MachineStop{kExitStuck,
+                              no_script      ? "the program waits for a key and no key script "
+                                               "gives one; name a script with --keys FILE"
+                              : empty_script ? "the program waits for a key and the key "
+                                               "script is empty: it has no command"
+                                             : "the key script ended while the program "
+                                               "waits for a key"};
         }
         if (now_ >= *ended_at_ + kGrace) {
-            throw MachineStop{124, no_script ? "the program ran 10 seconds without a key script "
+            throw MachineStop{kExitStuck,
+                              no_script      ? "the program ran 10 seconds without a key script "
                                                "and did not end; name one with --keys FILE"
-                                   : empty_script ? "the program ran 10 seconds and did not end; "
-                                                    "the key script is empty: it has no command"
-                                                  : "the program ran 10 seconds past the end of "
-                                                    "the key script"};
+                              : empty_script ? "the program ran 10 seconds and did not end; "
+                                               "the key script is empty: it has no command"
+                                             : "the program ran 10 seconds past the end of "
+                                               "the key script"};
         }
         deadline = std::min(deadline, *ended_at_ + kGrace);
     }
     if (gate_on_keyboard_ && !keyboard_taken(m) && now_ >= gate_since_ + kGrace) {
-        throw MachineStop{124, "the program took no keys for 10 seconds"};
+        throw MachineStop{kExitStuck, "the program took no keys for 10 seconds"};
     }
     MachineTime next = deadline;
     if (!pending_.empty()) next = std::min(next, pending_.front().at);

@@ -15,10 +15,10 @@
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "launcher/display_choice.h"
-#include "launcher/frontends.h"
 #include "launcher/help_text.h"
 #include "launcher/mount_option.h"
 #include "launcher/window_module.h"
+#include "terminal/open_terminal.h"
 
 namespace pc::host {
 
@@ -216,7 +216,10 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     if (!frontend) return usage_error(info, error);
 
     machine.attach(frontend.get());
+    RunRecord record;
+    machine.record_to(&record);
     RunSummary summary;
+    summary.record = &record;
     try {
         summary.exit_code = machine.run(info.program);
     } catch (const MachineStop& stop) {

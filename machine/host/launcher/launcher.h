@@ -21,12 +21,11 @@ struct ProgramInfo {
     Display default_display = Display::terminal;
 };
 
-// Exit codes of the launcher itself.
-inline constexpr int kExitBadUsage = 2;
-// In place of the program's 0 when its standard output could not be written.
-inline constexpr int kExitOutputLost = 1;
-inline constexpr int kExitStuck = 124;
-inline constexpr int kExitPowerOff = 130;
+// Exit codes of the launcher itself (named in core/exit_codes.h).
+using pc::kExitBadUsage;
+using pc::kExitOutputLost;
+using pc::kExitPowerOff;
+using pc::kExitStuck;
 
 int launch(int argc, char** argv, const ProgramInfo& info);
 

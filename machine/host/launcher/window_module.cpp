@@ -2,9 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "common/window_module_entry.h"
 
 namespace pc::host {
 
@@ -38,13 +42,23 @@ std::unique_ptr<HostFrontend> open_window_frontend(Machine& m, const std::string
             continue;
         }
         auto* entry =
-            reinterpret_cast<decltype(&pc_window_frontend)>(::dlsym(module, "pc_window_frontend"));
+            reinterpret_cast<const PcWindowModule* (*)()>(::dlsym(module, PC_WINDOW_MODULE_ENTRY));
         if (entry == nullptr) {
             why = place.string() + " has no window front-end";
             continue;
         }
-        std::unique_ptr<HostFrontend> frontend;
-        entry(m, title, error, frontend);
+        // A module of another build would use this program's machine as if it were its own.
+        const PcWindowModule* table = entry();
+        if (table == nullptr || table->version != PC_WINDOW_MODULE_VERSION ||
+            table->size != sizeof(PcWindowModule) || table->machine_version == nullptr ||
+            std::strcmp(table->machine_version, PC_VERSION) != 0 || table->open == nullptr) {
+            why = place.string() + " is of another build";
+            continue;
+        }
+        std::array<char, 512> message{};
+        std::unique_ptr<HostFrontend> frontend(static_cast<HostFrontend*>(
+            table->open(&m, title.c_str(), message.data(), message.size())));
+        if (!frontend) error = message.data();
         return frontend;
     }
     error = "cannot open a window: the window module " PC_WINDOW_MODULE " is missing (" + why +

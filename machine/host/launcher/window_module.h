@@ -6,10 +6,6 @@
 
 #include "common/host_frontend.h"
 
-// The module's one entry: the front-end in `out`, or null and an error line in `error`.
-extern "C" void pc_window_frontend(pc::Machine& m, const std::string& title, std::string& error,
-                                   std::unique_ptr<pc::host::HostFrontend>& out);
-
 namespace pc::host {
 
 // Loads the window module (beside the program, or where the install put it) and asks it for

@@ -22,15 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "bios/keyboard.h"
 #include "common/cp437.h"
 #include "common/drive_names.h"
 #include "dos/dos.h"
-#include "launcher/frontends.h"
 #include "terminal/curses_keys.h"
 #include "terminal/escape_decoder.h"
 #include "terminal/graphics_screen.h"
 #include "terminal/host_chords.h"
+#include "terminal/open_terminal.h"
 #include "terminal/polled_keys.h"
 #include "terminal/screen_painter.h"
 #include "terminal/screen_text.h"
@@ -190,7 +189,7 @@ class TerminalFrontend final : public HostFrontend {
     void stop_if_interrupted() {
         if (TerminalRestore::interrupted()) {
             stopped_by_host_ = true;
-            throw MachineStop{TerminalRestore::kInterruptedExitCode, "interrupted"};
+            throw MachineStop{kExitPowerOff, "interrupted"};
         }
     }
 
@@ -352,7 +351,7 @@ class TerminalFrontend final : public HostFrontend {
                     cp = cp << 6 | (static_cast<unsigned char>(rest[i]) & 0x3Fu);
                 }
                 const auto code = unicode_ ? unicode_to_cp437(cp) : std::nullopt;
-                if (code) got |= bios::push_key(m, *code);
+                if (code) got |= m.put_key_word(*code);
                 rest.remove_prefix(std::min(length, rest.size()));
             } else {
                 if (const auto key = key_for_ascii(c)) got |= handle_key(m, *key);
@@ -391,7 +390,7 @@ class TerminalFrontend final : public HostFrontend {
             } else if (ch >= 0x80) {
                 // No US key types it: put the character in the BIOS buffer as it is.
                 if (const auto code = unicode_to_cp437(static_cast<char32_t>(ch))) {
-                    got |= bios::push_key(m, *code);
+                    got |= m.put_key_word(*code);
                 }
             } else if (const auto key = key_for_ascii(static_cast<char32_t>(ch))) {
                 got |= handle_key(m, *key);
@@ -460,7 +459,7 @@ class TerminalFrontend final : public HostFrontend {
                 return false;
             case ChordAction::power_off:
                 stopped_by_host_ = true;
-                throw MachineStop{130, "powered off"};
+                throw MachineStop{kExitPowerOff, "powered off"};
         }
         return false;
     }

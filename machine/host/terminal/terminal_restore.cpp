@@ -48,7 +48,7 @@ extern "C" void on_terminating_signal(int sig) {
 extern "C" void on_interrupt(int) {
     if (g_interrupted) {
         if (g_armed) restore_terminal();
-        ::_exit(TerminalRestore::kInterruptedExitCode);
+        ::_exit(kExitPowerOff);
     }
     g_interrupted = 1;
 }

@@ -9,7 +9,7 @@
 //
 // SIGINT (kill -INT; Ctrl+C is a key for the program here) is a request to stop, carried out
 // by the front-end as for the power-off chord: interrupted() turns true, and the run ends at the
-// front-end's next look with kInterruptedExitCode, the screen left as after any other end. A
+// front-end's next look with kExitPowerOff, the screen left as after any other end. A
 // second SIGINT before that restores the terminal and ends the process at once, with that code.
 #pragma once
 
@@ -18,6 +18,8 @@
 #include <csignal>
 #include <iterator>
 #include <string_view>
+
+#include "core/exit_codes.h"
 
 namespace pc::host::term {
 
@@ -38,7 +40,6 @@ class TerminalRestore {
     void restore_now() const;
     // A SIGINT arrived while armed.
     static bool interrupted();
-    static constexpr int kInterruptedExitCode = 130;
 
     // The signals after which the terminal is restored; the signal is then raised again, so the
     // process ends as it would have (the shell sees 128 + the signal number).

@@ -21,8 +21,8 @@
 #include "common/screen_image.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
-#include "launcher/frontends.h"
 #include "window/letterbox.h"
+#include "window/open_window.h"
 #include "window/picture_scaler.h"
 #include "window/row_band.h"
 #include "window/sdl_keys.h"
@@ -175,7 +175,7 @@ class WindowFrontend final : public HostFrontend {
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT:
-                    throw MachineStop{130, "the window was closed"};
+                    throw MachineStop{kExitPowerOff, "the window was closed"};
                 case SDL_WINDOWEVENT:
                     dirty_ = true;
                     break;

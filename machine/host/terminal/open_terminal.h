@@ -1,4 +1,4 @@
-// Factories of the front-ends that need host libraries; each lives beside its own code.
+// Opens the terminal front-end on the terminal the program was started from.
 #pragma once
 
 #include <memory>
@@ -14,10 +14,8 @@ struct TerminalOptions {
         "auto";  // how graphics mode is drawn: auto, sixel, kitty, iterm2, symbols
 };
 
-// Null and an error line when the front-end cannot start (no terminal, no display).
+// Null and an error line when the front-end cannot start (no terminal).
 std::unique_ptr<HostFrontend> make_terminal_frontend(Machine& m, const TerminalOptions& options,
                                                      std::string& error);
-std::unique_ptr<HostFrontend> make_window_frontend(Machine& m, const std::string& title,
-                                                   std::string& error);
 
 }  // namespace pc::host
