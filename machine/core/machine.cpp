@@ -123,6 +123,7 @@ int Machine::service_interrupts() {
         const auto irq = pic_.pending();
         if (!irq) break;
         pic_.acknowledge(*irq);
+        if (*irq == 0) ++timer_interrupts_;
         interrupt(static_cast<uint8_t>(Pic::kVectorBase + *irq));
         ++serviced;
     }

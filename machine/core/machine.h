@@ -130,6 +130,9 @@ class Machine final : public conio::ConsoleBoard {
     void int86(uint8_t n, Regs& regs);
     // Services every interrupt that is due now; returns how many ran.
     int service_interrupts();
+    // How many timer interrupts (IRQ 0) the program has taken: its own count of ticks, which
+    // falls behind the clock while it is held up.
+    uint64_t timer_interrupts() const { return timer_interrupts_; }
 
     // --- process ---
     void atexit(std::function<void()> handler) { exit_handlers_.push_back(std::move(handler)); }
@@ -177,6 +180,7 @@ class Machine final : public conio::ConsoleBoard {
     RunRecorder* recorder_ = nullptr;
     bool interrupts_enabled_ = true;
     MachineTime idle_clock_ = 0;  // time without a front-end
+    uint64_t timer_interrupts_ = 0;
 
     struct PortRange {
         uint16_t first, last;

@@ -306,6 +306,26 @@ TEST(HeldKeys, RealReleasesWaitForTheLeastTimeDown) {
     EXPECT_EQ(held.key_up(right, ms(3500)), (Codes{kE0, 0xCD}));
 }
 
+// Typed before the program could look: down until the program has taken its ticks, however
+// long that takes on the clock, and then up at the first look after them.
+TEST(HeldKeys, AKeyTypedAheadStaysDownForTheProgramsTicks) {
+    const HostKey enter{*key_by_name("Enter"), 0};
+    const HostKey shift_tab{*key_by_name("Tab"), mod::kShift};
+    HeldKeys held;
+    EXPECT_EQ(held.press_typed_ahead(enter, 40), (Codes{0x1C}));
+    EXPECT_EQ(held.press_typed_ahead(shift_tab, 41), (Codes{0x2A, 0x0F}));
+    EXPECT_EQ(held.next_release(), 0u) << "no time of its own wakes a wait";
+    EXPECT_TRUE(held.release_due(ms(60'000)).empty()) << "the clock alone does not let it go";
+    // An auto-repeat meanwhile keeps it down, and does not shorten its ticks.
+    EXPECT_EQ(held.press(enter, ms(100)), (Codes{0x1C}));
+    EXPECT_TRUE(held.release_due(ms(60'000)).empty());
+    EXPECT_TRUE(held.release_typed_ahead(40 + kTypedAheadTicks - 1).empty());
+    EXPECT_EQ(held.release_typed_ahead(40 + kTypedAheadTicks), (Codes{0x9C}));
+    EXPECT_TRUE(held.any_down());
+    EXPECT_EQ(held.release_typed_ahead(41 + kTypedAheadTicks), (Codes{0x8F, 0xAA}));
+    EXPECT_FALSE(held.any_down());
+}
+
 TEST(DisplayChoice, WindowThenTerminalThenNowhere) {
     EXPECT_EQ(choose_graphics_display(true, true), Display::window);
     EXPECT_EQ(choose_graphics_display(true, false), Display::window);

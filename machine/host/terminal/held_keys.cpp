@@ -17,12 +17,26 @@ void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& codes) {
 std::vector<uint8_t> HeldKeys::press(const HostKey& key, MachineTime now) {
     for (Down& d : down_) {
         if (d.key == key) {
-            // Auto-repeat: the key is still held; a PC keyboard repeats its make code.
-            d.until = now + kTapTime;
+            // Auto-repeat: the key is still held; a PC keyboard repeats its make code. A key
+            // typed ahead is kept down for its ticks all the same.
+            if (d.until_ticks == 0) d.until = now + kTapTime;
             return make_codes(key.key);
         }
     }
     down_.push_back(Down{key, now, now + kTapTime});
+    return chord_down_codes(to_chord(key));
+}
+
+std::vector<uint8_t> HeldKeys::press_typed_ahead(const HostKey& key, uint64_t ticks) {
+    const uint64_t until_ticks = ticks + kTypedAheadTicks;
+    for (Down& d : down_) {
+        if (d.key == key) {
+            d.until = 0;
+            d.until_ticks = std::max(d.until_ticks, until_ticks);
+            return make_codes(key.key);
+        }
+    }
+    down_.push_back(Down{key, 0, 0, until_ticks});
     return chord_down_codes(to_chord(key));
 }
 
@@ -32,6 +46,7 @@ std::vector<uint8_t> HeldKeys::key_down(ScanKey key, MachineTime now) {
     for (Down& d : down_) {
         if (d.key == host) {
             d.until = 0;  // down again before its postponed release: held on
+            d.until_ticks = 0;
             known = true;
         }
     }
@@ -54,6 +69,18 @@ std::vector<uint8_t> HeldKeys::key_up(ScanKey key, MachineTime now) {
 std::vector<uint8_t> HeldKeys::release_due(MachineTime now) {
     std::vector<uint8_t> codes;
     const auto due = [now](const Down& d) { return d.until != 0 && d.until <= now; };
+    for (const Down& d : down_) {
+        if (due(d)) append(codes, chord_up_codes(to_chord(d.key)));
+    }
+    std::erase_if(down_, due);
+    return codes;
+}
+
+std::vector<uint8_t> HeldKeys::release_typed_ahead(uint64_t ticks) {
+    std::vector<uint8_t> codes;
+    const auto due = [ticks](const Down& d) {
+        return d.until_ticks != 0 && d.until_ticks <= ticks;
+    };
     for (const Down& d : down_) {
         if (due(d)) append(codes, chord_up_codes(to_chord(d.key)));
     }

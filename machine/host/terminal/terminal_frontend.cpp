@@ -156,6 +156,8 @@ class TerminalFrontend final : public HostFrontend {
   private:
     static constexpr uint8_t kGraphicsMode = 0x10;
     static constexpr MachineTime kForever = ~MachineTime{0};
+    // A key as the user presses it, or one typed before the program could look (held_keys.h).
+    enum class Press { live, typed_ahead };
 
     // Returns at `deadline` or when a key reached the program, whichever is first; holds the
     // program here for as long as the terminal is too small. Keys typed meanwhile are held
@@ -310,7 +312,10 @@ class TerminalFrontend final : public HostFrontend {
     bool take_polled_keys(Machine& m) {
         follow_polling(m);
         bool got = false;
-        for (const uint8_t code : keys_.held().release_due(now())) {
+        auto codes = keys_.held().release_due(now());
+        const auto typed_ahead = keys_.held().release_typed_ahead(m.timer_interrupts());
+        codes.insert(codes.end(), typed_ahead.begin(), typed_ahead.end());
+        for (const uint8_t code : codes) {
             m.keyboard_controller().enqueue(code);
             got = true;
         }
@@ -342,7 +347,7 @@ class TerminalFrontend final : public HostFrontend {
                 size_t end = 1;
                 while (end < rest.size() && rest[end] >= 0x20 && rest[end] < 0x7F) ++end;
                 const EscapeDecode decoded = decode_escape(rest.substr(0, end), family_);
-                if (decoded.key) got |= handle_key(m, *decoded.key);
+                if (decoded.key) got |= handle_key(m, *decoded.key, Press::typed_ahead);
                 rest.remove_prefix(std::max<size_t>(decoded.consumed, 1));
             } else if (c >= 0x80) {
                 const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
@@ -354,7 +359,8 @@ class TerminalFrontend final : public HostFrontend {
                 if (code) got |= m.put_key_word(*code);
                 rest.remove_prefix(std::min(length, rest.size()));
             } else {
-                if (const auto key = key_for_ascii(c)) got |= handle_key(m, *key);
+                if (const auto key = key_for_ascii(c))
+                    got |= handle_key(m, *key, Press::typed_ahead);
                 rest.remove_prefix(1);
             }
         }
@@ -426,12 +432,13 @@ class TerminalFrontend final : public HostFrontend {
         return got;
     }
 
-    bool handle_key(Machine& m, const HostKey& key) {
+    bool handle_key(Machine& m, const HostKey& key, Press press = Press::live) {
         if (!chord_passes(m, key)) return false;
         if (keys_.polling()) {
-            for (const uint8_t code : keys_.held().press(key, now())) {
-                m.keyboard_controller().enqueue(code);
-            }
+            const auto codes = press == Press::typed_ahead
+                                   ? keys_.held().press_typed_ahead(key, m.timer_interrupts())
+                                   : keys_.held().press(key, now());
+            for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
             return true;
         }
         const auto codes = press_codes(key);
