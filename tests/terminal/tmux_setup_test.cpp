@@ -111,7 +111,7 @@ const std::regex kAtFirstRow{"\x1b\\[1;[0-9]+H$"};
 TEST_F(SetupInTmux, PassthroughOnSendsTheImageOutForTheTerminalOutside) {
     start(true, "auto");
     size_t end = 0;
-    std::optional<RgbPicture> image;
+    std::optional<Capture> image;
     ASSERT_TRUE(outer.read_until([&] {
         image = kitty_image(outer.output(), 0, end);
         return image.has_value();
