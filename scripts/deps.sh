@@ -10,6 +10,7 @@ packages=(
   libchafa-dev libsixel-dev libsixel-bin xterm
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db
+  emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

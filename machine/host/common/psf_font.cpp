@@ -1,9 +1,5 @@
 #include "common/psf_font.h"
 
-#include <zlib.h>
-
-#include <array>
-#include <memory>
 #include <optional>
 
 namespace pc::psf {
@@ -127,25 +123,6 @@ std::variant<PsfFont, std::string> parse_psf(std::span<const uint8_t> b) {
         if (error) return *error;
     }
     return f;
-}
-
-std::variant<PsfFont, std::string> load_psf(const std::filesystem::path& file) {
-    // gzread passes uncompressed files through unchanged.
-    const std::unique_ptr<gzFile_s, decltype(&gzclose)> in(gzopen(file.c_str(), "rb"), &gzclose);
-    if (!in) return "cannot read the console font " + file.string();
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 8192> chunk{};
-    for (;;) {
-        const int n = gzread(in.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (n < 0) return "cannot read the console font " + file.string() + ": bad compressed data";
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-    }
-    auto font = parse_psf(bytes);
-    if (auto* error = std::get_if<std::string>(&font)) {
-        return "console font " + file.string() + ": " + *error;
-    }
-    return font;
 }
 
 }  // namespace pc::psf
