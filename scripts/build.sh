@@ -12,8 +12,8 @@ if [ "${1:-}" = "release" ]; then
 elif [ "${1:-}" = "web" ]; then
   build="$root/build-web"
   flags=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
-         -DCMAKE_BUILD_TYPE=Release -DPC_BUILD_TESTS=OFF)
-  first="about 4 minutes"
+         -DCMAKE_BUILD_TYPE=Release)
+  first="about 5 minutes"
   # Debian's emscripten runs its JavaScript tools on the system's node, which finds Debian's
   # node modules only here.
   export NODE_PATH=/usr/share/nodejs
