@@ -120,12 +120,18 @@ class Native:
                  % self.path("dialog.png"))
         self.installed = tree_of(self.c)
         # setup over a copy of the installed game: its screen, then Right tapped and Enter.
-        for name, keys in (("tapped", "press Right\n"), ("held", "hold Right 1000ms\n")):
-            game = os.path.join(work, name)
-            shutil.copytree(os.path.join(self.c, "VELK"), game)
-            self.run("setup", ["--display", "headless", "--mount", "C=" + game],
-                     "wait 300ms\nsnap %s\n%swait 300ms\npress Enter\n" % (self.path("setup.png"), keys))
-            setattr(self, name + "_config", open(os.path.join(game, "CONFIG.QMB"), "rb").read())
+        self.tapped_config = self.setup_config("press Right\n", snap=True)
+
+    def setup_config(self, keys, snap=False):
+        """CONFIG.QMB after setup over a fresh copy of the installed game with `keys`."""
+        game = tempfile.mkdtemp(dir=self.work, prefix="game")
+        os.rmdir(game)
+        shutil.copytree(os.path.join(self.c, "VELK"), game)
+        self.run("setup", ["--display", "headless", "--mount", "C=" + game],
+                 "wait 300ms\n%s%swait 300ms\npress Enter\n" % (
+                     "snap %s\n" % self.path("setup.png") if snap else "", keys))
+        with open(os.path.join(game, "CONFIG.QMB"), "rb") as f:
+            return f.read()
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -142,8 +148,10 @@ class StaticServer:
     """The page's folder over HTTP on a free local port, for what file:// cannot have."""
 
     def __init__(self, folder):
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-        handler.log_message = lambda *args: None
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = functools.partial(Quiet, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.origin = "http://127.0.0.1:%d" % self.server.server_address[1]
@@ -288,7 +296,7 @@ class PageTest(unittest.TestCase):
         # A reload keeps drive C; setup starts in the game's folder.
         page.open("file://" + PAGE)
         self.assertEqual(page.el("cfolder").get_attribute("value"), "VELK")
-        self.setup(page, 0.08, self.native.tapped_config)
+        self.setup_tapped(page)
 
         # The installed game loaded back from its .zip, as one installed elsewhere would be.
         zip_file = os.path.join(self.work, "installed.zip")
@@ -297,17 +305,40 @@ class PageTest(unittest.TestCase):
         page.el("load-zip").send_keys(zip_file)
         page.until(lambda: "is drive C now" in page.el("message").text, "the .zip to be drive C")
         self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
-        self.setup(page, 1.0, self.native.held_config)
 
-    def setup(self, page, right_held, config):
-        """setup on drive C: Right held for `right_held` seconds, then Enter."""
+        # Speed's Right held a second repeats as a held key does natively. The page runs on the
+        # real clock: the native runs take the hold as long as the page's key events measured
+        # it, give or take 100 ms of the browser's timing.
         page.run("setup")
         page.wait_for_picture(self.native.path("setup.png"))
         page.el("screen").click()
-        for key, seconds in ((Keys.ARROW_RIGHT, right_held), (Keys.ENTER, 0.08)):
+        page.js("""
+            window.heldSince = 0; window.held = 0;
+            const screen = document.getElementById('screen');
+            screen.addEventListener('keydown', (e) => {
+              if (e.code === 'ArrowRight' && !e.repeat) window.heldSince = performance.now(); }, true);
+            screen.addEventListener('keyup', (e) => {
+              if (e.code === 'ArrowRight') window.held = performance.now() - window.heldSince; }, true);""")
+        for key, seconds in ((Keys.ARROW_DOWN, 0.08), (Keys.ARROW_RIGHT, 1.0), (Keys.ENTER, 0.08)):
             ActionChains(page.driver).key_down(key).pause(seconds).key_up(key).perform()
         self.assertEqual(page.exit_code(), 0)
-        self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], config)
+        held = round(page.js("return window.held"))
+        natively = {self.native.setup_config("press Down\nwait 300ms\nhold Right %dms\n" % ms)
+                    for ms in (held - 100, held, held + 100)}
+        tapped = self.native.setup_config("press Down\nwait 300ms\npress Right\n")
+        self.assertNotIn(tapped, natively)  # else holding would show nothing
+        self.assertIn(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], natively,
+                      "Right held %d ms" % held)
+
+    def setup_tapped(self, page):
+        """setup on drive C: Right tapped once, then Enter."""
+        page.run("setup")
+        page.wait_for_picture(self.native.path("setup.png"))
+        page.el("screen").click()
+        for key in (Keys.ARROW_RIGHT, Keys.ENTER):
+            ActionChains(page.driver).key_down(key).pause(0.08).key_up(key).perform()
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
 
     def test_a_small_storage_quota_fails_the_install(self):
         server = StaticServer(os.path.dirname(PAGE))
