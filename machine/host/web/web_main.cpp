@@ -15,6 +15,8 @@
 #include "dos/dos.h"
 #include "dos/memory_disk.h"
 #include "instt/installer.h"
+#include "launcher/machine_setup.h"
+#include "launcher/program_run.h"
 #include "setup_run.h"
 #include "web/web_frontend.h"
 #include "web/web_store.h"
@@ -126,23 +128,12 @@ int run(std::string_view program_name, std::string_view c_folder) {
     if (!c_folder.empty() && dos.chdir("C:\\" + std::string(c_folder)) != 0) {
         return refuse("drive C has no folder " + std::string(c_folder));
     }
-    dos.setdisk(dos.is_mounted('A') ? 0 : 2);
+    if (const auto error = set_start_drive(machine, "")) return refuse(*error);
 
     WebFrontend frontend(std::get<ConsoleFont>(std::move(font)));
-    machine.attach(&frontend);
-    int exit_code = 0;
-    std::string reason;
-    try {
-        exit_code = machine.run(program->program);
-    } catch (const MachineStop& stop) {
-        exit_code = stop.code;
-        reason = stop.reason;
-    }
-    machine.nosound();
-    frontend.finish(machine, exit_code);
-    machine.attach(nullptr);
-    page_finished(exit_code, reason.c_str(), machine.stdout_log().c_str());
-    return exit_code;
+    const RunSummary run = run_program(machine, frontend, program->program);
+    page_finished(run.exit_code, run.stop_reason.c_str(), machine.stdout_log().c_str());
+    return run.exit_code;
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "launcher/program_run.h"
+
+namespace pc::host {
+
+RunSummary run_program(Machine& m, HostFrontend& frontend, const Program& program) {
+    m.attach(&frontend);
+    RunSummary summary;
+    try {
+        summary.exit_code = m.run(program);
+    } catch (const MachineStop& stop) {
+        summary.exit_code = stop.code;
+        summary.stop_reason = stop.reason;
+    }
+    m.nosound();
+    frontend.finish(m, summary.exit_code);
+    m.attach(nullptr);
+    return summary;
+}
+
+}  // namespace pc::host
