@@ -2,12 +2,21 @@
 # Configures and builds a build tree, showing its progress; the whole log goes to build.log.
 #   scripts/build.sh            build/          sanitizers on: the tree the tests run in
 #   scripts/build.sh release    build-release/  optimised, for people using the programs
+#   scripts/build.sh web        build-web/      the page, build-web/diskset.html (emscripten)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "release" ]; then
   build="$root/build-release"
   flags=(-DCMAKE_BUILD_TYPE=Release -DPC_SANITIZE=OFF -DPC_BUILD_TESTS=OFF)
   first="about 8 minutes"
+elif [ "${1:-}" = "web" ]; then
+  build="$root/build-web"
+  flags=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+         -DCMAKE_BUILD_TYPE=Release)
+  first="about 5 minutes"
+  # Debian's emscripten runs its JavaScript tools on the system's node, which finds Debian's
+  # node modules only here.
+  export NODE_PATH=/usr/share/nodejs
 else
   build="$root/build"
   flags=(-DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON)

@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
   libchafa-dev libsixel-dev libsixel-bin xterm tmux
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
-  help2man dpkg-dev man-db tmux
+  help2man dpkg-dev man-db
+  emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

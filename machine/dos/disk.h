@@ -68,5 +68,8 @@ std::optional<std::string> check_disk(const std::filesystem::path& path);
 // On a read-only disk every write is refused with 5.
 std::variant<std::unique_ptr<Disk>, std::string> open_disk(const std::filesystem::path& path,
                                                            bool read_only);
+// The error of check_disk and open_disk for a path that holds no disk: what the host said when
+// it could not look (`ec`), else that it is something else (a device, a pipe).
+std::string not_a_disk(const std::filesystem::path& path, const std::error_code& ec);
 
 }  // namespace pc::dos

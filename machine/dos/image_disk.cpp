@@ -79,4 +79,12 @@ int ImageDisk::make_directory(DirPath dir, const std::string&) {
     return resolve(dir) == kOk ? kAccessDenied : kPathNotFound;
 }
 
+std::variant<std::unique_ptr<Disk>, std::string> open_image_disk(
+    const std::filesystem::path& path) {
+    auto opened = FatImage::open(path);
+    if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+    return std::make_unique<ImageDisk>(
+        std::make_shared<const FatImage>(std::get<FatImage>(std::move(opened))));
+}
+
 }  // namespace pc::dos

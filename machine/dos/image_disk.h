@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "dos/disk.h"
 #include "dos/fat_image.h"
@@ -28,5 +30,8 @@ class ImageDisk final : public Disk {
     // Open files share the image, so they stay readable after the disk is swapped out.
     std::shared_ptr<const FatImage> image_;
 };
+
+// The FAT image in the file at `path` as a disk, read into memory; or a one-line error.
+std::variant<std::unique_ptr<Disk>, std::string> open_image_disk(const std::filesystem::path& path);
 
 }  // namespace pc::dos

@@ -96,9 +96,9 @@ std::optional<size_t> read_stream(Stream& stream, Dos& dos, std::span<std::byte>
             if (!got) return std::nullopt;
             return done + *got;
         }
-        // Uncleared: every byte handed out was read into it first.
+        // Every byte handed out was read into it first.
         if (!stream.ahead) stream.ahead = std::move(spare);
-        if (!stream.ahead) stream.ahead = std::make_unique_for_overwrite<std::byte[]>(kReadAhead);
+        if (!stream.ahead) stream.ahead = std::make_unique<std::byte[]>(kReadAhead);
         const auto got = read(std::span(stream.ahead.get(), kReadAhead), true);
         if (!got) return std::nullopt;
         stream.next = 0;

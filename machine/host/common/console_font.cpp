@@ -44,20 +44,15 @@ ConsoleFont in_cp437_order(const psf::PsfFont& raw) {
 
 }  // namespace
 
+std::variant<ConsoleFont, std::string> console_font_of(const psf::PsfFont& raw) {
+    if (auto error = unsuitable(raw)) return *error;
+    return in_cp437_order(raw);
+}
+
 std::variant<ConsoleFont, std::string> parse_console_font(const std::vector<uint8_t>& bytes) {
     auto raw = psf::parse_psf(bytes);
     if (auto* error = std::get_if<std::string>(&raw)) return *error;
-    const auto& font = std::get<psf::PsfFont>(raw);
-    if (auto error = unsuitable(font)) return *error;
-    return in_cp437_order(font);
-}
-
-std::variant<ConsoleFont, std::string> load_console_font(const std::filesystem::path& file) {
-    auto raw = psf::load_psf(file);
-    if (auto* error = std::get_if<std::string>(&raw)) return *error;
-    const auto& font = std::get<psf::PsfFont>(raw);
-    if (auto error = unsuitable(font)) return "console font " + file.string() + ": " + *error;
-    return in_cp437_order(font);
+    return console_font_of(std::get<psf::PsfFont>(raw));
 }
 
 }  // namespace pc::host

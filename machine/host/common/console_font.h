@@ -1,5 +1,5 @@
-// The PC text font, read from a Linux console font (PSF1 or PSF2, gzip-compressed or not) and
-// put in code page 437 order through the font's own Unicode table.
+// The PC text font, read from a Linux console font (PSF1 or PSF2; a file may be gzip-compressed)
+// and put in code page 437 order through the font's own Unicode table.
 #pragma once
 
 #include <array>
@@ -9,6 +9,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace pc::psf {
+struct PsfFont;
+}
 
 namespace pc::host {
 
@@ -34,6 +38,9 @@ struct ConsoleFont {
 // The font, or a one-line error.
 std::variant<ConsoleFont, std::string> load_console_font(
     const std::filesystem::path& file = kDefaultConsoleFont);
+
+// The font's glyphs in code page 437 order, or why it cannot serve (one line).
+std::variant<ConsoleFont, std::string> console_font_of(const psf::PsfFont& raw);
 
 // Parses the bytes of an uncompressed PSF1 or PSF2 font.
 std::variant<ConsoleFont, std::string> parse_console_font(const std::vector<uint8_t>& bytes);

@@ -1,9 +1,5 @@
 #include "common/psf_font.h"
 
-#include <zlib.h>
-
-#include <array>
-#include <memory>
 #include <optional>
 
 namespace pc::psf {
@@ -20,9 +16,6 @@ constexpr uint32_t kPsf2HasTable = 0x01;
 constexpr uint8_t kPsf2Separator = 0xFF, kPsf2SequenceStart = 0xFE;
 // Far beyond any console font's width or height; a header past it is damaged.
 constexpr uint32_t kMostDots = 1024;
-// Far beyond any console font's size (512 glyphs of 32 x 64 dots and their Unicode table fit
-// in a quarter of it): a larger file, or an endless one such as a device, is not a font.
-constexpr size_t kMostFontBytes = size_t{1} << 20;
 
 uint32_t le32(std::span<const uint8_t> b, size_t at) {
     return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
@@ -130,29 +123,6 @@ std::variant<PsfFont, std::string> parse_psf(std::span<const uint8_t> b) {
         if (error) return *error;
     }
     return f;
-}
-
-std::variant<PsfFont, std::string> load_psf(const std::filesystem::path& file) {
-    // gzread passes uncompressed files through unchanged.
-    const std::unique_ptr<gzFile_s, decltype(&gzclose)> in(gzopen(file.c_str(), "rb"), &gzclose);
-    if (!in) return "cannot read the console font " + file.string();
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 8192> chunk{};
-    for (;;) {
-        const int n = gzread(in.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (n < 0) return "cannot read the console font " + file.string() + ": bad compressed data";
-        if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > kMostFontBytes) {
-            return "console font " + file.string() + " is larger than " +
-                   std::to_string(kMostFontBytes) + " bytes (uncompressed); no console font is";
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-    }
-    auto font = parse_psf(bytes);
-    if (auto* error = std::get_if<std::string>(&font)) {
-        return "console font " + file.string() + ": " + *error;
-    }
-    return font;
 }
 
 }  // namespace pc::psf

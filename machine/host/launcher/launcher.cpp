@@ -16,7 +16,8 @@
 #include "headless/headless_frontend.h"
 #include "launcher/display_choice.h"
 #include "launcher/help_text.h"
-#include "launcher/mount_option.h"
+#include "launcher/machine_setup.h"
+#include "launcher/program_run.h"
 #include "launcher/window_module.h"
 #include "terminal/open_terminal.h"
 
@@ -143,52 +144,8 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     config.stdout_to_console = display != Display::headless && isatty(STDOUT_FILENO);
     Machine machine(config);
 
-    bool have_c = false;
-    for (const auto& text : opt.mounts) {
-        auto parsed = parse_mount(text);
-        if (auto* err = std::get_if<std::string>(&parsed)) return usage_error(info, *err);
-        const auto& request = std::get<MountRequest>(parsed);
-        if (const auto error = machine.dos().mount(request.drive, request.disks)) {
-            return usage_error(info, "--mount " + text + ": " + error->message +
-                                         "; name a directory or a floppy disk image");
-        }
-        if (request.drive == 'C') have_c = true;
-    }
-    if (!have_c) {
-        std::error_code ec;
-        const auto cwd = std::filesystem::current_path(ec);
-        if (ec) {
-            return usage_error(info,
-                               "cannot find the current directory for drive C; name one "
-                               "with --mount C=PATH");
-        }
-        if (const auto error = machine.dos().mount('C', {cwd})) {
-            return usage_error(info, "drive C (the current directory): " + error->message +
-                                         "; name another with --mount C=PATH");
-        }
-    }
-    char start_drive = 'C';
-    for (const char d : machine.dos().mounted_drives()) {
-        if (machine.dos().is_removable(d)) {
-            start_drive = d;
-            break;
-        }
-    }
-    if (!opt.drive.empty()) {
-        std::string d = opt.drive;
-        if (d.size() == 2 && d[1] == ':') d.resize(1);
-        if (d.size() != 1 || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-            return usage_error(
-                info, "--drive " + opt.drive + ": expected a drive letter, as in --drive A");
-        }
-        start_drive = static_cast<char>(std::toupper(static_cast<unsigned char>(d[0])));
-        if (!machine.dos().is_mounted(start_drive)) {
-            return usage_error(info, "--drive " + opt.drive +
-                                         ": that drive is not mounted; mount it with --mount " +
-                                         std::string(1, start_drive) + "=PATH");
-        }
-    }
-    machine.dos().setdisk(start_drive - 'A');
+    if (const auto error = mount_drives(machine, opt.mounts)) return usage_error(info, *error);
+    if (const auto error = set_start_drive(machine, opt.drive)) return usage_error(info, *error);
 
     std::unique_ptr<HostFrontend> frontend;
     std::string error;
@@ -215,20 +172,8 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     }
     if (!frontend) return usage_error(info, error);
 
-    machine.attach(frontend.get());
     RunRecord record;
-    machine.record_to(&record);
-    RunSummary summary;
-    summary.record = &record;
-    try {
-        summary.exit_code = machine.run(info.program);
-    } catch (const MachineStop& stop) {
-        summary.exit_code = stop.code;
-        summary.stop_reason = stop.reason;
-    }
-    machine.nosound();
-    frontend->finish(machine, summary.exit_code);
-    machine.attach(nullptr);
+    RunSummary summary = run_program(machine, *frontend, info.program, &record);
     frontend.reset();
     if (!summary.stop_reason.empty()) report(info, summary.stop_reason);
     // Output lost is a failure, whatever the program thought of it.

@@ -1,0 +1,66 @@
+// A disk held in memory: a tree of directories and files by their short names, written and read
+// as a host directory is. Where nothing on the host can hold a drive (a browser page), it is the
+// hard disk; a store, when given, keeps a copy of every directory made and every file written
+// somewhere that lasts, and a store that refuses makes the write fail as a full disk does.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/disk.h"
+
+namespace pc::dos {
+
+class MemoryDisk final : public Disk {
+  public:
+    // Where the disk's contents last beyond the run. Paths are the short names from the root
+    // joined by '/' ("GAME/DATA/LEVEL.DAT"). Each call answers whether the copy was kept.
+    class Store {
+      public:
+        virtual ~Store() = default;
+        virtual bool keep_directory(const std::string& path) = 0;
+        // The whole file as it is after a write, given when the file is closed.
+        virtual bool keep_file(const std::string& path, std::span<const std::byte> contents) = 0;
+    };
+
+    // `capacity`: the bytes that all files together may hold; a write beyond them is cut short.
+    explicit MemoryDisk(size_t capacity = kNoLimit, Store* store = nullptr);
+    ~MemoryDisk() override;
+
+    static constexpr size_t kNoLimit = static_cast<size_t>(-1);
+
+    // Filling the disk from what a store kept, before a run; the store is not told. Parent
+    // directories are made as needed. False for a path with a name that is not a valid short
+    // name, or one that runs through a file.
+    bool add_directory(std::string_view path);
+    bool add_file(std::string_view path, std::vector<std::byte> contents);
+    size_t used() const;
+
+    int resolve(DirPath dir) override;
+    int list(DirPath dir, std::vector<DirEntry>& out) override;
+    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
+             std::unique_ptr<DiskFile>& out) override;
+    int make_directory(DirPath dir, const std::string& name) override;
+    std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
+        return std::nullopt;
+    }
+
+    struct Directory;
+    struct Contents;
+    struct Shared;
+
+  private:
+    Directory* find_directory(DirPath dir);
+
+    // What open files share with the disk: they may outlive it.
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<Directory> root_;
+};
+
+}  // namespace pc::dos

@@ -1,0 +1,41 @@
+// The web front-end: the machine's screen on the page's canvas on the real clock, the page's
+// key events as scan codes, the speaker through WebAudio. The program runs on the page's own
+// thread: every wait hands control back to the browser (the build suspends the machine's stack
+// there) until the deadline or the page's next event.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/console_font.h"
+#include "common/drive_names.h"
+#include "common/host_frontend.h"
+
+namespace pc::host {
+
+class WebFrontend final : public HostFrontend {
+  public:
+    explicit WebFrontend(ConsoleFont font);
+
+    MachineTime now() const override;
+    void wait(Machine& m, MachineTime deadline, WaitKind kind) override;
+    void poll(Machine& m) override;
+    void speaker_changed(Machine& m) override;
+    void finish(Machine& m, int exit_code) override;
+
+  private:
+    // The page's events into the machine; true if a key reached the keyboard controller.
+    bool take_events(Machine& m);
+    void next_disk(Machine& m);
+    void present(Machine& m);
+    void show_drives(Machine& m);
+
+    ConsoleFont font_;
+    double start_ms_;
+    double last_present_ms_ = -1e9;
+    std::vector<uint8_t> source_, shown_source_;
+    DriveNames drive_names_;
+    std::string shown_drives_;
+};
+
+}  // namespace pc::host

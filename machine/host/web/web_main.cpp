@@ -1,0 +1,146 @@
+// The page's entry: one of the programs run on a machine with the page's drives. The page puts
+// the picked floppy images in /floppies/NN/ and what its storage keeps of drive C in /c of the
+// module's file system before it calls `diskset_run`.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/console_font.h"
+#include "dos/dos.h"
+#include "dos/memory_disk.h"
+#include "instt/installer.h"
+#include "launcher/machine_setup.h"
+#include "launcher/program_run.h"
+#include "setup_run.h"
+#include "web/web_frontend.h"
+#include "web/web_store.h"
+#include "wingallery/gallery.h"
+
+namespace pc::host {
+
+std::span<const uint8_t> page_console_font();  // made by the build from the console font
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFloppies = "/floppies";
+constexpr const char* kHardDisk = "/c";
+
+struct PageProgram {
+    std::string_view name;
+    Program program;
+};
+
+const PageProgram* find_program(std::string_view name) {
+    static const PageProgram kPrograms[] = {
+        {"install", instt::main},
+        {"setup", setup::setup_program},
+        {"wingallery", wingallery::program},
+    };
+    for (const auto& p : kPrograms) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+std::vector<std::byte> read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::byte> out(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), out.begin(),
+                   [](char c) { return static_cast<std::byte>(c); });
+    return out;
+}
+
+// The floppy images in the order picked: one folder a disk, each holding the image by its name.
+std::vector<fs::path> floppy_images() {
+    std::vector<fs::path> images;
+    std::error_code ec;
+    for (const auto& slot : fs::directory_iterator(kFloppies, ec)) {
+        for (const auto& file : fs::directory_iterator(slot.path(), ec)) images.push_back(file);
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+// Drive C as the page's storage kept it; or the first path that is no DOS path.
+std::optional<std::string> fill_hard_disk(dos::MemoryDisk& disk) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(kHardDisk, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string path = fs::relative(it->path(), kHardDisk).generic_string();
+        const bool added = it->is_directory() ? disk.add_directory(path)
+                                              : disk.add_file(path, read_all(it->path()));
+        if (!added) return path;
+    }
+    return std::nullopt;
+}
+
+// The page's side, in page.js.
+EM_JS(void, page_message, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
+EM_JS(void, page_finished, (int exit_code, const char* reason, const char* output),
+      { Module.diskset.finished(exit_code, UTF8ToString(reason), UTF8ToString(output)); });
+
+int refuse(const std::string& message) {
+    page_message(message.c_str());
+    return 2;
+}
+
+// A message about a floppy names the picked file, not where the page put it.
+std::string without_slot(std::string text) {
+    const std::string prefix = std::string(kFloppies) + "/";
+    for (size_t at; (at = text.find(prefix)) != std::string::npos;) {
+        const size_t end = text.find('/', at + prefix.size());
+        if (end == std::string::npos) break;
+        text.erase(at, end + 1 - at);
+    }
+    return text;
+}
+
+int run(std::string_view program_name, std::string_view c_folder) {
+    const PageProgram* program = find_program(program_name);
+    if (!program) return refuse("no program named " + std::string(program_name));
+    auto font = parse_console_font({page_console_font().begin(), page_console_font().end()});
+    if (auto* error = std::get_if<std::string>(&font)) return refuse("console font: " + *error);
+
+    MachineConfig config;
+    config.stdout_to_console = true;  // what the program prints shows on its screen, as on a PC
+    Machine machine(config);
+    auto& dos = machine.dos();
+    if (const auto images = floppy_images(); !images.empty()) {
+        if (const auto error = dos.mount('A', images, true)) {
+            return refuse(without_slot(error->message));
+        }
+    }
+    BrowserStore store;
+    auto disk = std::make_unique<dos::MemoryDisk>(dos::MemoryDisk::kNoLimit, &store);
+    if (const auto bad = fill_hard_disk(*disk)) {
+        return refuse("drive C holds " + *bad + ", which is no DOS name: empty drive C");
+    }
+    dos.mount_disk('C', std::move(disk));
+    if (!c_folder.empty() && dos.chdir("C:\\" + std::string(c_folder)) != 0) {
+        return refuse("drive C has no folder " + std::string(c_folder));
+    }
+    if (const auto error = set_start_drive(machine, "")) return refuse(*error);
+
+    WebFrontend frontend(std::get<ConsoleFont>(std::move(font)));
+    const RunSummary run = run_program(machine, frontend, program->program);
+    page_finished(run.exit_code, run.stop_reason.c_str(), machine.stdout_log().c_str());
+    return run.exit_code;
+}
+
+}  // namespace
+
+}  // namespace pc::host
+
+// `c_folder`: the folder of drive C to start in ("" for its root).
+extern "C" EMSCRIPTEN_KEEPALIVE int diskset_run(const char* program, const char* c_folder) {
+    return pc::host::run(program, c_folder);
+}

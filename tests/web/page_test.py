@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""The page (build-web/diskset.html) in a real headless Chromium, beside the native programs.
+
+    page_test.py PAGE BIN_DIR DISKS_DIR
+
+The sample disk set goes in as floppy images picked through the page's file input, keys as real
+key events; what the page shows and writes is compared with the native headless runs of the
+same disks: the screen pixel for pixel, drive C byte for byte.
+"""
+import base64
+import functools
+import http.server
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zipfile
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE, BIN, DISKS = (os.path.abspath(p) for p in sys.argv[1:4])
+del sys.argv[1:4]
+WAIT = 60  # seconds a page may take for one step before the test fails
+
+
+def read_png(path):
+    """(width, height, RGB bytes) of an 8-bit RGB or RGBA PNG, as the dumps write them."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour = body[8], body[9]
+            assert depth == 8 and colour in (2, 6), "only 8-bit RGB(A) PNGs"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        filt, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            if filt == 1:
+                line[i] = (line[i] + a) & 255
+            elif filt == 2:
+                line[i] = (line[i] + b) & 255
+            elif filt == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif filt == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    pixels = b"".join(rows)
+    if channels == 4:
+        pixels = b"".join(pixels[i:i + 3] for i in range(0, len(pixels), 4))
+    return width, height, pixels
+
+
+def tree_of(root):
+    """{path: bytes, or None for a directory} of everything below root, paths with '/'."""
+    tree = {}
+    for folder, dirs, files in os.walk(root):
+        for d in dirs:
+            tree[os.path.relpath(os.path.join(folder, d), root).replace(os.sep, "/")] = None
+        for f in files:
+            with open(os.path.join(folder, f), "rb") as source:
+                tree[os.path.relpath(os.path.join(folder, f), root).replace(os.sep, "/")] = source.read()
+    return tree
+
+
+def tree_of_zip(data):
+    tree = {}
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        for info in z.infolist():
+            if info.is_dir():
+                tree[info.filename.rstrip("/")] = None
+            else:
+                tree[info.filename] = z.read(info)
+    return tree
+
+
+class Native:
+    """The sample disks as floppy images, and the native headless runs over them."""
+
+    def __init__(self, work):
+        self.work = work
+        self.images = []
+        for n in (1, 2):
+            image = os.path.join(work, "DISK%d.IMG" % n)
+            subprocess.run(["mkfs.fat", "-C", "--invariant", image, "1440"], check=True,
+                           stdout=subprocess.DEVNULL)
+            source = os.path.join(DISKS, "DISK%d" % n)
+            subprocess.run(["mcopy", "-s", "-i", image] +
+                           [os.path.join(source, f) for f in sorted(os.listdir(source))] + ["::/"],
+                           check=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+            self.images.append(image)
+        self.c = os.path.join(work, "c")
+        os.mkdir(self.c)
+        self.run("install", ["--mount", "A=" + ",".join(self.images), "--mount", "C=" + self.c],
+                 "press Enter\npress Enter\npress Enter\nsnap %s\ntype \"y\"\nswap A\npress Enter\n"
+                 % self.path("dialog.png"))
+        self.installed = tree_of(self.c)
+        # setup over a copy of the installed game: its screen, then Right tapped and Enter.
+        self.tapped_config = self.setup_config("press Right\n", snap=True)
+
+    def setup_config(self, keys, snap=False):
+        """CONFIG.QMB after setup over a fresh copy of the installed game with `keys`."""
+        game = tempfile.mkdtemp(dir=self.work, prefix="game")
+        os.rmdir(game)
+        shutil.copytree(os.path.join(self.c, "VELK"), game)
+        self.run("setup", ["--display", "headless", "--mount", "C=" + game],
+                 "wait 300ms\n%s%swait 300ms\npress Enter\n" % (
+                     "snap %s\n" % self.path("setup.png") if snap else "", keys))
+        with open(os.path.join(game, "CONFIG.QMB"), "rb") as f:
+            return f.read()
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def run(self, program, options, keys):
+        script = self.path(program + ".keys")
+        with open(script, "w") as f:
+            f.write(keys)
+        subprocess.run([os.path.join(BIN, program), "--keys", script] + options, check=True,
+                       cwd=self.work, stdout=subprocess.DEVNULL)
+
+
+class StaticServer:
+    """The page's folder over HTTP on a free local port, for what file:// cannot have."""
+
+    def __init__(self, folder):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = functools.partial(Quiet, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.origin = "http://127.0.0.1:%d" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Page:
+    """One headless Chromium with a fresh profile, showing the page."""
+
+    def __init__(self, work, url):
+        self.downloads = tempfile.mkdtemp(dir=work, prefix="downloads")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--no-first-run", "--window-size=1200,1400",
+                     "--user-data-dir=" + tempfile.mkdtemp(dir=work, prefix="profile")):
+            options.add_argument(flag)
+        options.add_experimental_option("prefs", {
+            "download.default_directory": self.downloads, "download.prompt_for_download": False})
+        service = Service(executable_path="/usr/bin/chromedriver")
+        self.driver = webdriver.Chrome(options=options, service=service)
+        self.open(url)
+
+    def open(self, url):
+        self.driver.get(url)
+        self.until(lambda: self.js("return document.body.dataset.ready === '1'"), "the page starts")
+
+    def close(self):
+        self.driver.quit()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def el(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def until(self, condition, what, timeout=WAIT):
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
+        except Exception:
+            raise AssertionError("waited %ds for %s; the page says: %r, output %r" % (
+                timeout, what, self.el("message").text, self.el("output").text))
+
+    def run(self, program, floppies=()):
+        self.driver.find_element(By.CSS_SELECTOR, "#program option[value=%s]" % program).click()
+        if floppies:
+            self.el("floppies").send_keys("\n".join(floppies))
+        self.js("delete document.body.dataset.exitCode")
+        self.el("run").click()
+
+    def settle(self):
+        self.until(lambda: self.js("return Module.diskset.settled()"), "the program to take the keys")
+
+    def keys(self, *keys):
+        for key in keys:
+            ActionChains(self.driver).send_keys_to_element(self.el("screen"), key).perform()
+            self.settle()
+
+    def exit_code(self):
+        self.until(lambda: self.js("return document.body.dataset.exitCode !== undefined"),
+                   "the program to end")
+        return int(self.js("return document.body.dataset.exitCode"))
+
+    def canvas(self):
+        data = self.js("""
+            const c = document.getElementById('screen');
+            const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < rgba.length; i += 4)
+              s += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+            return [c.width, c.height, btoa(s)];""")
+        return data[0], data[1], base64.b64decode(data[2])
+
+    def wait_for_picture(self, png):
+        want = read_png(png)
+        last = [None]
+
+        def same():
+            last[0] = self.canvas()
+            return last[0] == want
+        try:
+            self.until(same, "the canvas to show " + os.path.basename(png), timeout=20)
+        except AssertionError:
+            w, h, got = last[0]
+            differing = [i // 3 for i in range(0, min(len(got), len(want[2])), 3)
+                         if got[i:i + 3] != want[2][i:i + 3]]
+            where = ""
+            if differing:
+                xs, ys = [i % w for i in differing], [i // w for i in differing]
+                where = " in x %d-%d, y %d-%d" % (min(xs), max(xs), min(ys), max(ys))
+            raise AssertionError("canvas %dx%d against %dx%d: %d pixels differ%s" % (
+                w, h, want[0], want[1], len(differing), where))
+
+    def download_c(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        # Given anew each time: Chromium forgets it when a file input has been used.
+        self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.downloads})
+        self.el("download").click()
+        target = os.path.join(self.downloads, "drive-c.zip")
+        self.until(lambda: os.path.exists(target), "the download of drive C (in %s: %s)" % (
+            self.downloads, os.listdir(self.downloads)))
+        return open(target, "rb").read()
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="page_test")
+        cls.native = Native(cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def page(self, url):
+        page = Page(self.work, url)
+        self.addCleanup(page.close)
+        return page
+
+    def install(self, page):
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        page.wait_for_picture(self.native.path("dialog.png"))
+        page.keys("y")
+        page.el("next-disk").click()
+        page.keys(Keys.ENTER)
+        return page.exit_code()
+
+    def test_install_then_setup_after_reload_from_file_url(self):
+        page = self.page("file://" + PAGE)
+        self.assertEqual(self.install(page), 0)
+        self.assertIn("Install OK !!", page.el("output").text)
+        installed = page.download_c()
+        self.assertEqual(tree_of_zip(installed), self.native.installed)
+
+        # A reload keeps drive C; setup starts in the game's folder.
+        page.open("file://" + PAGE)
+        self.assertEqual(page.el("cfolder").get_attribute("value"), "VELK")
+        self.setup_tapped(page)
+
+        # The installed game loaded back from its .zip, as one installed elsewhere would be.
+        zip_file = os.path.join(self.work, "installed.zip")
+        with open(zip_file, "wb") as f:
+            f.write(installed)
+        page.el("load-zip").send_keys(zip_file)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the .zip to be drive C")
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+
+        # Speed's Right held a second repeats as a held key does natively. The page runs on the
+        # real clock: the native runs take the hold as long as the page's key events measured
+        # it, give or take 100 ms of the browser's timing.
+        page.run("setup")
+        page.wait_for_picture(self.native.path("setup.png"))
+        page.el("screen").click()
+        page.js("""
+            window.heldSince = 0; window.held = 0;
+            const screen = document.getElementById('screen');
+            screen.addEventListener('keydown', (e) => {
+              if (e.code === 'ArrowRight' && !e.repeat) window.heldSince = performance.now(); }, true);
+            screen.addEventListener('keyup', (e) => {
+              if (e.code === 'ArrowRight') window.held = performance.now() - window.heldSince; }, true);""")
+        for key, seconds in ((Keys.ARROW_DOWN, 0.08), (Keys.ARROW_RIGHT, 1.0), (Keys.ENTER, 0.08)):
+            ActionChains(page.driver).key_down(key).pause(seconds).key_up(key).perform()
+        self.assertEqual(page.exit_code(), 0)
+        held = round(page.js("return window.held"))
+        natively = {self.native.setup_config("press Down\nwait 300ms\nhold Right %dms\n" % ms)
+                    for ms in (held - 100, held, held + 100)}
+        tapped = self.native.setup_config("press Down\nwait 300ms\npress Right\n")
+        self.assertNotIn(tapped, natively)  # else holding would show nothing
+        self.assertIn(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], natively,
+                      "Right held %d ms" % held)
+
+    def setup_tapped(self, page):
+        """setup on drive C: Right tapped once, then Enter."""
+        page.run("setup")
+        page.wait_for_picture(self.native.path("setup.png"))
+        page.el("screen").click()
+        for key in (Keys.ARROW_RIGHT, Keys.ENTER):
+            ActionChains(page.driver).key_down(key).pause(0.08).key_up(key).perform()
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
+
+    def test_a_small_storage_quota_fails_the_install(self):
+        server = StaticServer(os.path.dirname(PAGE))
+        self.addCleanup(server.close)
+        page = self.page(server.origin + "/" + os.path.basename(PAGE))
+        page.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                    {"origin": server.origin, "quotaSize": 16 * 1024})
+        self.assertEqual(self.install(page), 1)
+        output = page.el("output").text
+        self.assertIn("Write data error !", output)
+        self.assertNotIn("Install OK", output)
+
+    def test_a_file_that_is_no_floppy_image_is_named_before_anything_runs(self):
+        bad = os.path.join(self.work, "NOTES.IMG")
+        with open(bad, "wb") as f:
+            f.write(b"not a disk" * 100)
+        page = self.page("file://" + PAGE)
+        page.run("install", [bad])
+        self.assertEqual(page.exit_code(), 2)
+        self.assertIn("NOTES.IMG", page.el("message").text)
+        self.assertEqual(page.js("return Module.diskset.frames"), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
