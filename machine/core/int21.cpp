@@ -6,7 +6,7 @@
 
 #include "core/machine.h"
 #include "dos/dos.h"
-#include "dos/host_file.h"
+#include "dos/host_errors.h"
 
 namespace pc {
 

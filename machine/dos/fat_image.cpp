@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "dos/descriptor.h"
-#include "dos/host_file.h"
+#include "dos/host_errors.h"
 
 namespace pc::dos {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "dos/descriptor.h"
 #include "dos/disk_file.h"
+#include "dos/host_errors.h"
 
 namespace pc::dos {
 
@@ -28,13 +29,6 @@ class HostFile final : public DiskFile {
   private:
     Descriptor fd_;
 };
-
-// The DOS error number for a host errno.
-int dos_error_from_errno(int error);
-
-// A host errno in words for a person: "no such directory or disk image" for a path that is not
-// there, and what the host says for anything else ("Too many open files").
-std::string host_error_text(int error);
 
 // Opens `relative` (a path below the directory `at`; "." for `at` itself) with POSIX `flags`
 // in one call in which the kernel keeps every step of the lookup, links included, below `at`:

@@ -210,9 +210,7 @@ size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s)
         if (stream->held + total > kGather && !flush_gathered(*stream)) return 0;
         if (total < kGather) {
             if (!stream->gathered) stream->gathered = std::move(spare_gather_);
-            if (!stream->gathered) {
-                stream->gathered = std::make_unique_for_overwrite<std::byte[]>(kGather);
-            }
+            if (!stream->gathered) stream->gathered = std::make_unique<std::byte[]>(kGather);
             std::copy_n(static_cast<const std::byte*>(buffer), total,
                         stream->gathered.get() + stream->held);
             stream->held += total;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/console_font.h"
+#include "common/run_record.h"
 #include "dos/dos.h"
 #include "dos/memory_disk.h"
 #include "instt/installer.h"
@@ -131,8 +132,9 @@ int run(std::string_view program_name, std::string_view c_folder) {
     if (const auto error = set_start_drive(machine, "")) return refuse(*error);
 
     WebFrontend frontend(std::get<ConsoleFont>(std::move(font)));
-    const RunSummary run = run_program(machine, frontend, program->program);
-    page_finished(run.exit_code, run.stop_reason.c_str(), machine.stdout_log().c_str());
+    RunRecord record;
+    const RunSummary run = run_program(machine, frontend, program->program, &record);
+    page_finished(run.exit_code, run.stop_reason.c_str(), record.stdout_text().c_str());
     return run.exit_code;
 }
 
