@@ -14,6 +14,14 @@ struct ScanKey {
     bool extended = false;  // a grey key, sent with the E0h prefix
 };
 
+// A key of the original keyboard, and a grey key of the 101-key one (E0h prefix).
+constexpr ScanKey plain(uint8_t code) {
+    return ScanKey{code, false};
+}
+constexpr ScanKey grey(uint8_t code) {
+    return ScanKey{code, true};
+}
+
 namespace scan {
 inline constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kCtrl = 0x1D,
                          kLeftShift = 0x2A, kRightShift = 0x36, kAlt = 0x38, kSpace = 0x39,

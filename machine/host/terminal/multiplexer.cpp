@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/picture_protocol.h"
+
 extern char** environ;
 
 namespace pc::host::term {
@@ -21,16 +23,6 @@ namespace {
 
 // tmux answers at once; a server that is stuck must not hold the program up for long.
 constexpr int kTmuxTimeoutMs = 500;
-
-std::string_view variable(const char* const* envp, std::string_view name) {
-    for (; envp && *envp; ++envp) {
-        const std::string_view entry = *envp;
-        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
-            return entry.substr(name.size() + 1);
-        }
-    }
-    return {};
-}
 
 std::optional<int> number(std::string_view text) {
     int value = 0;

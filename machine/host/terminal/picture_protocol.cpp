@@ -15,6 +15,8 @@ constexpr std::array<std::pair<std::string_view, PictureProtocol>, 4> kNames = {
     {"symbols", PictureProtocol::symbols},
 }};
 
+}  // namespace
+
 // A variable's value in `envp`, or empty.
 std::string_view variable(const char* const* envp, std::string_view name) {
     for (; envp && *envp; ++envp) {
@@ -25,8 +27,6 @@ std::string_view variable(const char* const* envp, std::string_view name) {
     }
     return {};
 }
-
-}  // namespace
 
 std::optional<PictureProtocol> protocol_by_name(std::string_view name) {
     for (const auto& [n, p] : kNames) {

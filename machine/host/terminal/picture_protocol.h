@@ -23,6 +23,9 @@ struct TerminalEnvironment {
 };
 TerminalEnvironment environment_of(const char* const* envp);
 
+// A variable's value in `envp` (as `environ` holds them), or empty.
+std::string_view variable(const char* const* envp, std::string_view name);
+
 // Whether a terminal, by its TERM or by the name it gives itself (its version answer, as
 // tmux reports it), draws the sextant symbols itself rather than leaving them to a font that
 // may lack them: kitty, foot, WezTerm, Ghostty.

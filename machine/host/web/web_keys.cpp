@@ -12,13 +12,6 @@ struct KeyRow {
     ScanKey pc;
 };
 
-constexpr ScanKey plain(uint8_t code) {
-    return ScanKey{code, false};
-}
-constexpr ScanKey grey(uint8_t code) {
-    return ScanKey{code, true};
-}
-
 // The 101/102-key keyboard in scan-code set 1, by the names the browser gives the physical keys
 // (whatever the layout prints on them), sorted by name.
 constexpr std::array kKeys = {

@@ -13,13 +13,6 @@ struct KeyRow {
     ScanKey pc;
 };
 
-constexpr ScanKey plain(uint8_t code) {
-    return ScanKey{code, false};
-}
-constexpr ScanKey grey(uint8_t code) {
-    return ScanKey{code, true};
-}
-
 // The 101/102-key keyboard in scan-code set 1.
 constexpr std::array kKeys = {
     KeyRow{SDL_SCANCODE_ESCAPE, plain(0x01)},
