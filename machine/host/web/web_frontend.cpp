@@ -101,10 +101,9 @@ bool WebFrontend::take_events(Machine& m) {
 }
 
 void WebFrontend::next_disk(Machine& m) {
-    auto& dos = m.dos();
-    for (const char drive : dos.mounted_drives()) {
-        if (dos.is_removable(drive) && dos.disk_count(drive) > 1 && dos.swap_disk(drive)) return;
-    }
+    // Said beside the drives until the next disk goes in (a disk that cannot be read, a set
+    // that begins again).
+    notice_ = insert_next_disk(m);
 }
 
 void WebFrontend::present(Machine& m) {
@@ -127,11 +126,11 @@ void WebFrontend::show_drives(Machine& m) {
     auto& dos = m.dos();
     for (const char drive : dos.mounted_drives()) {
         if (!dos.is_removable(drive)) continue;
-        const std::string& name = drive_names_.of(m, drive);
-        text += std::string(1, drive) + ": " + (name.empty() ? "" : name + " ") + "(disk " +
-                std::to_string(dos.disk_index(drive) + 1) + " of " +
-                std::to_string(dos.disk_count(drive)) + ")";
+        if (!text.empty()) text += ", ";
+        text += drive_label(drive, drive_names_.of(m, drive), dos.disk_index(drive),
+                            dos.disk_count(drive));
     }
+    if (!notice_.empty()) text += " - " + notice_;
     if (text == shown_drives_) return;
     shown_drives_ = text;
     page_show_drives(text.c_str());

@@ -36,6 +36,7 @@ class WebFrontend final : public HostFrontend {
     std::vector<uint8_t> source_, shown_source_;
     DriveNames drive_names_;
     std::string shown_drives_;
+    std::string notice_;  // what the last disk change said
 };
 
 }  // namespace pc::host
