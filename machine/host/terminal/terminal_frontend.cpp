@@ -48,7 +48,7 @@ using namespace term;
 // the rest of an escape sequence would make every Esc feel broken.
 constexpr int kEscapeDelayMs = 25;
 // During long work without waits the screen is shown at most this often.
-constexpr MachineTime kFramePeriod = kPitHz / 60;
+constexpr MachineTime kBusyRepaintPeriod = kPitHz / 60;
 // A tone rings the terminal bell at most this often.
 constexpr MachineTime kBellPeriod = kPitHz / 2;
 // The most of what was typed before the start that is kept for the program (a few lines' worth;
@@ -114,7 +114,7 @@ class TerminalFrontend final : public HostFrontend {
     void poll(Machine& m) override {
         stop_if_interrupted();
         const MachineTime t = now();
-        if (presented_ && t < last_present_ + kFramePeriod) return;
+        if (presented_ && t < last_present_ + kBusyRepaintPeriod) return;
         present(m);
         take_input(m);
         if (!fits_screen(m)) wait_for_input(m, now());
@@ -344,9 +344,7 @@ class TerminalFrontend final : public HostFrontend {
         while (!rest.empty()) {
             const auto c = static_cast<unsigned char>(rest.front());
             if (c == 0x1B) {
-                size_t end = 1;
-                while (end < rest.size() && rest[end] >= 0x20 && rest[end] < 0x7F) ++end;
-                const EscapeDecode decoded = decode_escape(rest.substr(0, end), family_);
+                const EscapeDecode decoded = decode_escape(rest, family_);
                 if (decoded.key) got |= handle_key(m, *decoded.key, Press::typed_ahead);
                 rest.remove_prefix(std::max<size_t>(decoded.consumed, 1));
             } else if (c >= 0x80) {
