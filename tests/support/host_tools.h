@@ -19,9 +19,16 @@ inline bool missing_tool_fails() {
 
 // Skips the test (fails it under CI) unless `available`; `why` is streamed into the message.
 // Like GTEST_SKIP, it returns from the function it is used in.
-#define PC_NEEDS_TOOL(available, why)                                                \
-    if (available) {                                                                 \
-    } else if (::pc::test::missing_tool_fails())                                     \
-        GTEST_FAIL() << why << " (CI is set: the test command installs every tool)"; \
-    else                                                                             \
+#define PC_NEEDS_TOOL(available, why) \
+    PC_NEEDS_UNDER_CI(available, why, "the test command installs every tool")
+// The same for what the build makes (a program, the sample disk set): the test command builds
+// everything before it runs the tests.
+#define PC_NEEDS_BUILT(available, why) \
+    PC_NEEDS_UNDER_CI(available, why, "the test command builds every program first")
+
+#define PC_NEEDS_UNDER_CI(available, why, ci_note)                \
+    if (available) {                                              \
+    } else if (::pc::test::missing_tool_fails())                  \
+        GTEST_FAIL() << why << " (CI is set: " << ci_note << ")"; \
+    else                                                          \
         GTEST_SKIP() << why

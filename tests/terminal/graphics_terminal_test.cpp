@@ -11,7 +11,7 @@
 #include "terminal/held_keys.h"
 #include "terminal/kitty_keys.h"
 #include "terminal/picture_placement.h"
-#include "terminal/picture_protocol.h"
+#include "terminal/protocol_choice.h"
 #include "terminal/terminal_answers.h"
 
 namespace pc::host::term {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/child.h"
+#include "support/host_tools.h"
 #include "support/paths.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +41,10 @@ std::string quoted(const std::string& text) {
 }
 
 TEST(ProbeTrace, TmuxPaneTitleIsUntouched) {
-    if (!program_on_path("tmux")) GTEST_SKIP() << "needs tmux (scripts/deps.sh installs it)";
+    PC_NEEDS_TOOL(program_on_path("tmux"), "needs tmux (scripts/deps.sh installs it)");
+    PC_NEEDS_BUILT(
+        fs::exists(built_program("setup")) && fs::exists(sample_disk("DISK1") / "SETUP.15"),
+        "needs setup and the sample disk set");
     TempDir dir("probe_trace");
     ASSERT_TRUE(dir.made());
     fs::copy_file(sample_disk("DISK1") / "SETUP.15", dir / "SETUP.15");

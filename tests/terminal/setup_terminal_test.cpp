@@ -98,9 +98,8 @@ class SetupInTerminal : public testing::Test {
     void SetUp() override {
         setup_ = pc::test::built_program("setup").string();
         const fs::path disk = pc::test::sample_disk("DISK1");
-        if (!fs::exists(setup_) || !fs::exists(disk / "SETUP.15")) {
-            GTEST_SKIP() << "needs setup and the sample disk set";
-        }
+        PC_NEEDS_BUILT(fs::exists(setup_) && fs::exists(disk / "SETUP.15"),
+                       "needs setup and the sample disk set");
         ASSERT_TRUE(temp_.made());
         for (const char* run : {"headless", "terminal"}) {
             fs::create_directory(dir_ / run);

@@ -12,7 +12,10 @@
 #include <regex>
 #include <string>
 
+#include "support/child.h"
 #include "support/files.h"
+#include "support/host_tools.h"
+#include "support/paths.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "terminal/picture_files.h"
@@ -34,14 +37,11 @@ constexpr std::string_view kKittyVersion = "\x1bP>|kitty(0.35.0)\x1b\\";
 class SetupInTmux : public testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("PC_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "PC_BUILD_DIR names the build folder";
-        setup_ = fs::path(build) / "bin" / "setup";
-        const fs::path disk = fs::path(build) / "examples" / "disks" / "DISK1";
-        if (!fs::exists(setup_) || !fs::exists(disk / "SETUP.15")) {
-            GTEST_SKIP() << "needs setup and the sample disk set";
-        }
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs tmux";
+        setup_ = built_program("setup");
+        const fs::path disk = sample_disk("DISK1");
+        PC_NEEDS_BUILT(fs::exists(setup_) && fs::exists(disk / "SETUP.15"),
+                       "needs setup and the sample disk set");
+        PC_NEEDS_TOOL(program_on_path("tmux"), "needs tmux");
         ASSERT_TRUE(dir_.made());
         fs::copy_file(disk / "SETUP.15", dir_ / "SETUP.15");
         fs::copy_file(disk / "CONFIG.QMB", dir_ / "CONFIG.QMB");

@@ -33,7 +33,8 @@ TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
     }
     const fs::path setup = built_program("setup");
     const fs::path disk = sample_disk("DISK1");
-    if (!fs::exists(setup) || !fs::exists(disk / "SETUP.15")) GTEST_SKIP() << "needs setup";
+    PC_NEEDS_BUILT(fs::exists(setup) && fs::exists(disk / "SETUP.15"),
+                   "needs setup and the sample disk set");
     const TempDir dir("xterm_sixel");
     ASSERT_TRUE(dir.made());
     for (const char* run : {"headless", "xterm"}) {

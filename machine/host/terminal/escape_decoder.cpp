@@ -3,6 +3,9 @@
 #include <array>
 #include <span>
 
+#include "terminal/csi_keys.h"
+#include "terminal/csi_reader.h"
+
 namespace pc::host::term {
 
 namespace {
@@ -23,18 +26,6 @@ struct LiteralKey {
     uint8_t mods;
 };
 
-// `CSI n ~` keys (VT220 numbering, which xterm, the Linux console, rxvt and screen share).
-// 7 and 8 are rxvt's Home and End.
-constexpr std::array kTildeKeys = {
-    NumberKey{1, "Home", 0}, NumberKey{2, "Ins", 0},  NumberKey{3, "Del", 0},
-    NumberKey{4, "End", 0},  NumberKey{5, "PgUp", 0}, NumberKey{6, "PgDn", 0},
-    NumberKey{7, "Home", 0}, NumberKey{8, "End", 0},  NumberKey{11, "F1", 0},
-    NumberKey{12, "F2", 0},  NumberKey{13, "F3", 0},  NumberKey{14, "F4", 0},
-    NumberKey{15, "F5", 0},  NumberKey{17, "F6", 0},  NumberKey{18, "F7", 0},
-    NumberKey{19, "F8", 0},  NumberKey{20, "F9", 0},  NumberKey{21, "F10", 0},
-    NumberKey{23, "F11", 0}, NumberKey{24, "F12", 0},
-};
-
 // The Linux console and rxvt send Shift+F3..F10 as the VT220's F13..F20. (Their Shift+F1 and
 // Shift+F2 are the same bytes as F11 and F12, so those two cannot be told apart.)
 constexpr std::array kShiftedFunctionKeys = {
@@ -44,13 +35,8 @@ constexpr std::array kShiftedFunctionKeys = {
     NumberKey{33, "F9", mod::kShift}, NumberKey{34, "F10", mod::kShift},
 };
 
-// `CSI X`, `CSI 1 ; m X` and `SS3 X`: cursor keys, Home/End and F1-F4 (xterm's PC-style keys).
-constexpr std::array kFinalKeys = {
-    FinalKey{'A', "Up", 0},   FinalKey{'B', "Down", 0},  FinalKey{'C', "Right", 0},
-    FinalKey{'D', "Left", 0}, FinalKey{'H', "Home", 0},  FinalKey{'F', "End", 0},
-    FinalKey{'P', "F1", 0},   FinalKey{'Q', "F2", 0},    FinalKey{'R', "F3", 0},
-    FinalKey{'S', "F4", 0},   FinalKey{'M', "Enter", 0},
-};
+// The application keypad's Enter, beside the letter keys of csi_keys.h.
+constexpr char kKeypadEnter = 'M';
 
 // rxvt: Shift+arrows as `CSI a`..`CSI d`, Ctrl+arrows as `SS3 a`..`SS3 d`.
 constexpr std::array kRxvtCsiFinals = {
@@ -78,25 +64,31 @@ constexpr std::array kRxvtSuffixes = {
     FinalKey{'^', "", mod::kCtrl},
     FinalKey{'@', "", mod::kCtrl | mod::kShift},
 };
+// Of those, the one that is no final byte elsewhere.
+constexpr std::string_view kRxvtFinals = "$";
 
 HostKey make_key(std::string_view name, uint8_t mods) {
     return HostKey{key_by_name(name).value_or(ScanKey{}), mods};
 }
 
-template <typename Table>
-const auto* find_number(const Table& table, int number) {
+const NumberKey* find_number(std::span<const NumberKey> table, int number) {
     for (const auto& row : table) {
         if (row.number == number) return &row;
     }
-    return static_cast<const NumberKey*>(nullptr);
+    return nullptr;
 }
 
-template <typename Table>
-const FinalKey* find_final(const Table& table, char final_byte) {
+const FinalKey* find_final(std::span<const FinalKey> table, char final_byte) {
     for (const auto& row : table) {
         if (row.final_byte == final_byte) return &row;
     }
     return nullptr;
+}
+
+// A letter key, or the keypad's Enter.
+std::optional<ScanKey> final_key(char final_byte) {
+    if (final_byte == kKeypadEnter) return key_by_name("Enter");
+    return letter_key(final_byte);
 }
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4); Meta (8) is taken as Alt.
@@ -109,15 +101,14 @@ uint8_t modifier_bits(int parameter) {
 struct Parameters {
     std::array<int, 2> values{-1, -1};
     size_t count = 0;
-    size_t end = 0;  // index of the first byte after the digits and semicolons
 };
 
-Parameters parse_parameters(std::string_view bytes, size_t start) {
+// The leading numbers of a sequence's parameter bytes, up to the first that is neither a digit
+// nor a semicolon (a private marker such as '?').
+Parameters parse_parameters(std::string_view text) {
     Parameters p;
-    size_t i = start;
     int current = -1;
-    for (; i < bytes.size(); ++i) {
-        const char c = bytes[i];
+    for (const char c : text) {
         if (c >= '0' && c <= '9') {
             current = (current < 0 ? 0 : current * 10) + (c - '0');
             if (current > 9999) current = 9999;
@@ -133,73 +124,54 @@ Parameters parse_parameters(std::string_view bytes, size_t start) {
         if (p.count < p.values.size()) p.values[p.count] = current;
         ++p.count;
     }
-    p.end = i;
     return p;
 }
 
 EscapeDecode decode_csi(std::string_view bytes, TermFamily family) {
-    const Parameters p = parse_parameters(bytes, 2);
-    // Skip further parameter bytes (private markers such as '?') and intermediates; stop at
-    // the final byte (40h-7Eh), or at rxvt's suffixes.
-    size_t i = p.end;
-    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] < 0x40) ++i;
-    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x30) {
-        if (family == TermFamily::rxvt && find_final(kRxvtSuffixes, bytes[i])) break;
-        ++i;
-    }
-    if (i >= bytes.size()) return {std::nullopt, bytes.size()};  // cut short: drop it
-    const char final_byte = bytes[i];
-    const size_t consumed = i + 1;
+    const EscapeSequence s =
+        frame_escape(bytes, family == TermFamily::rxvt ? kRxvtFinals : std::string_view());
+    if (!s.complete) return {std::nullopt, bytes.size()};  // cut short: drop it
+    const Parameters p = parse_parameters(s.parameters);
     const int first = p.values[0];
     const uint8_t mods = modifier_bits(p.values[1]);
 
-    if (final_byte == '~') {
-        if (const auto* row = find_number(kTildeKeys, first)) {
-            return {make_key(row->key, static_cast<uint8_t>(row->mods | mods)), consumed};
-        }
+    if (s.final_byte == '~') {
+        if (const auto key = tilde_key(first)) return {HostKey{*key, mods}, s.length};
         if (family == TermFamily::linux_console || family == TermFamily::rxvt) {
             if (const auto* row = find_number(kShiftedFunctionKeys, first)) {
-                return {make_key(row->key, static_cast<uint8_t>(row->mods | mods)), consumed};
+                return {make_key(row->key, static_cast<uint8_t>(row->mods | mods)), s.length};
             }
         }
-        return {std::nullopt, consumed};
+        return {std::nullopt, s.length};
     }
     if (family == TermFamily::rxvt) {
-        if (const auto* suffix = find_final(kRxvtSuffixes, final_byte)) {
-            if (const auto* row = find_number(kTildeKeys, first)) {
-                return {make_key(row->key, static_cast<uint8_t>(row->mods | suffix->mods)),
-                        consumed};
-            }
-            return {std::nullopt, consumed};
+        if (const auto* suffix = find_final(kRxvtSuffixes, s.final_byte)) {
+            if (const auto key = tilde_key(first)) return {HostKey{*key, suffix->mods}, s.length};
+            return {std::nullopt, s.length};
         }
-        if (i == 2) {  // no parameters at all
-            if (const auto* row = find_final(kRxvtCsiFinals, final_byte)) {
-                return {make_key(row->key, row->mods), consumed};
+        if (s.length == 3) {  // no parameters at all
+            if (const auto* row = find_final(kRxvtCsiFinals, s.final_byte)) {
+                return {make_key(row->key, row->mods), s.length};
             }
         }
     }
-    if (const auto* row = find_final(kFinalKeys, final_byte)) {
-        return {make_key(row->key, static_cast<uint8_t>(row->mods | mods)), consumed};
-    }
-    return {std::nullopt, consumed};
+    if (const auto key = final_key(s.final_byte)) return {HostKey{*key, mods}, s.length};
+    return {std::nullopt, s.length};
 }
 
 EscapeDecode decode_ss3(std::string_view bytes, TermFamily family) {
     // Old xterms put the modifier between SS3 and the final byte: `ESC O 2 P` is Shift+F1.
-    const Parameters p = parse_parameters(bytes, 2);
-    if (p.end >= bytes.size()) return {std::nullopt, bytes.size()};
-    const char final_byte = bytes[p.end];
-    const size_t consumed = p.end + 1;
+    const EscapeSequence s = frame_escape(bytes);
+    if (!s.complete || s.kind != SequenceKind::ss3) return {std::nullopt, bytes.size()};
+    const Parameters p = parse_parameters(s.parameters);
     const uint8_t mods = modifier_bits(p.values[p.count > 1 ? 1 : 0]);
     if (family == TermFamily::rxvt) {
-        if (const auto* row = find_final(kRxvtSs3Finals, final_byte)) {
-            return {make_key(row->key, row->mods), consumed};
+        if (const auto* row = find_final(kRxvtSs3Finals, s.final_byte)) {
+            return {make_key(row->key, row->mods), s.length};
         }
     }
-    if (const auto* row = find_final(kFinalKeys, final_byte)) {
-        return {make_key(row->key, static_cast<uint8_t>(row->mods | mods)), consumed};
-    }
-    return {std::nullopt, consumed};
+    if (const auto key = final_key(s.final_byte)) return {HostKey{*key, mods}, s.length};
+    return {std::nullopt, s.length};
 }
 
 }  // namespace
@@ -212,6 +184,10 @@ TermFamily term_family(std::string_view term) {
 }
 
 EscapeDecode decode_escape(std::string_view bytes, TermFamily family) {
+    // A key's sequence is all characters: it ends where a control or another ESC comes.
+    size_t end = 1;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+    bytes = bytes.substr(0, end);
     if (bytes.size() < 2) return {make_key("Esc", 0), 1};
     const char next = bytes[1];
     if (family == TermFamily::linux_console) {

@@ -19,8 +19,9 @@ struct EscapeDecode {
     size_t consumed = 0;         // bytes of the input that the result stands for (at least 1)
 };
 
-// `bytes` starts with ESC and holds what arrived with it. ESC alone is the Esc key; ESC and a
-// printable character is Alt with that key; ESC [ and ESC O start a key sequence.
+// `bytes` starts with ESC and holds what arrived with it (what follows a control or a second ESC
+// is not looked at). ESC alone is the Esc key; ESC and a printable character is Alt with that
+// key; ESC [ and ESC O start a key sequence (csi_reader.h frames it).
 EscapeDecode decode_escape(std::string_view bytes, TermFamily family);
 
 }  // namespace pc::host::term

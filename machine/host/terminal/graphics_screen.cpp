@@ -12,7 +12,7 @@
 
 #include "common/screen_image.h"
 #include "hw/ega.h"
-#include "terminal/image_protocols.h"
+#include "terminal/png_sequences.h"
 #include "terminal/write_all.h"
 
 extern char** environ;
@@ -21,7 +21,8 @@ namespace pc::host::term {
 
 namespace {
 
-constexpr MachineTime kFramePeriod = kPitHz / kFramesPerSecond;
+// A changed picture is sent to the terminal at most this often (kitty and sixel data is large).
+constexpr MachineTime kPictureSendPeriod = kPitHz / kFramesPerSecond;
 // Deletes every kitty image and its placements, freeing the data; quietly (q=2: no answer).
 constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
@@ -217,8 +218,8 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
         due_at_ = 0;
         return;
     }
-    if (sent_ && now < last_sent_ + kFramePeriod) {
-        due_at_ = last_sent_ + kFramePeriod;
+    if (sent_ && now < last_sent_ + kPictureSendPeriod) {
+        due_at_ = last_sent_ + kPictureSendPeriod;
         return;
     }
     std::string bytes;

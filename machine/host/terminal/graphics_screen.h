@@ -17,7 +17,7 @@
 #include "core/machine.h"
 #include "terminal/chafa_picture.h"
 #include "terminal/multiplexer.h"
-#include "terminal/picture_protocol.h"
+#include "terminal/protocol_choice.h"
 #include "terminal/sixel_picture.h"
 #include "terminal/terminal_answers.h"
 

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <utility>
 
+#include "terminal/csi_keys.h"
+#include "terminal/csi_reader.h"
+
 namespace pc::host::term {
 
 namespace {
@@ -50,39 +53,6 @@ constexpr std::array<NamedCode, 31> kUnicodeKeys = {{
     {57420, "KP2"},
 }};
 
-constexpr std::array<std::pair<int, std::string_view>, 17> kTildeKeys = {{
-    {2, "Ins"},
-    {3, "Del"},
-    {5, "PgUp"},
-    {6, "PgDn"},
-    {7, "Home"},
-    {8, "End"},
-    {11, "F1"},
-    {12, "F2"},
-    {13, "F3"},
-    {14, "F4"},
-    {15, "F5"},
-    {17, "F6"},
-    {18, "F7"},
-    {19, "F8"},
-    {20, "F9"},
-    {21, "F10"},
-    {23, "F11"},
-}};
-
-constexpr std::array<std::pair<char, std::string_view>, 10> kLetterKeys = {{
-    {'A', "Up"},
-    {'B', "Down"},
-    {'C', "Right"},
-    {'D', "Left"},
-    {'H', "Home"},
-    {'F', "End"},
-    {'P', "F1"},
-    {'Q', "F2"},
-    {'R', "F3"},
-    {'S', "F4"},
-}};
-
 // Scan codes of the keys that key_by_name does not name.
 std::optional<ScanKey> extra_key(std::string_view name) {
     constexpr std::array<std::pair<std::string_view, ScanKey>, 20> kExtra = {{
@@ -127,18 +97,10 @@ std::pair<std::string_view, std::string_view> split(std::string_view text, char 
 }
 
 std::optional<KittyKeyEvent> key_for_code(int code, char final) {
-    if (final == '~') {
-        if (code == 24) return KittyKeyEvent{ScanKey{scan::kF12, false}};
-        for (const auto& [n, name] : kTildeKeys) {
-            if (n == code) return KittyKeyEvent{*key_by_name(name)};
-        }
-        return std::nullopt;
-    }
     if (final != 'u') {
-        for (const auto& [letter, name] : kLetterKeys) {
-            if (letter == final) return KittyKeyEvent{*key_by_name(name)};
-        }
-        return std::nullopt;
+        const auto key = final == '~' ? tilde_key(code) : letter_key(final);
+        if (!key) return std::nullopt;
+        return KittyKeyEvent{*key};
     }
     for (const NamedCode& k : kUnicodeKeys) {
         if (k.code == code) {
@@ -158,12 +120,11 @@ std::optional<KittyKeyEvent> key_for_code(int code, char final) {
 
 KittyDecode decode_kitty_key(std::string_view bytes) {
     if (!bytes.starts_with("\x1b[")) return {std::nullopt, 1};
-    size_t end = 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-    if (end >= bytes.size()) return {std::nullopt, 0};
-    const char final = bytes[end];
-    const std::string_view body = bytes.substr(2, end - 2);
-    KittyDecode out{std::nullopt, end + 1};
+    const EscapeSequence s = frame_escape(bytes);
+    if (!s.complete) return {std::nullopt, 0};
+    const char final = s.final_byte;
+    const std::string_view body = bytes.substr(2, s.length - 3);
+    KittyDecode out{std::nullopt, s.length};
     if (!body.empty() && (body.front() < '0' || body.front() > '9') && body.front() != ';') {
         return out;  // a private sequence (an answer to a query), not a key
     }

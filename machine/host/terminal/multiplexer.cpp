@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/picture_protocol.h"
+#include "terminal/protocol_choice.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/picture_protocol.h"
+#include "terminal/protocol_choice.h"
 
 namespace pc::host::term {
 

@@ -18,7 +18,7 @@ bool PolledKeys::set_polling(bool polling, TerminalProbe& probe) {
     const bool want_kitty = polling && probe.keyboard().kitty_keyboard;
     if (want_kitty == kitty_on_) return false;
     kitty_on_ = want_kitty;
-    pending_.clear();
+    reader_.clear();
     return true;
 }
 
@@ -35,7 +35,7 @@ bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on
         if (::poll(&ready, 1, 0) <= 0) break;
         const ssize_t n = ::read(in_, buffer, sizeof buffer);
         if (n <= 0) break;
-        pending_.append(buffer, static_cast<size_t>(n));
+        reader_.append(std::string_view(buffer, static_cast<size_t>(n)));
         got |= take_events(on_event);
     }
     return got;
@@ -43,34 +43,15 @@ bool PolledKeys::read_events(const std::function<void(const KittyKeyEvent&)>& on
 
 bool PolledKeys::take_events(const std::function<void(const KittyKeyEvent&)>& on_event) {
     bool got = false;
-    size_t at = 0;
-    while (at < pending_.size()) {
-        const std::string_view rest = std::string_view(pending_).substr(at);
-        if (rest.front() != '\x1b') {
-            ++at;  // every key comes as a sequence in this mode; anything else is not a key
-            continue;
-        }
-        if (rest.size() < 2) break;
-        if (rest[1] != '[') {
-            ++at;
-            continue;
-        }
-        const KittyDecode d = decode_kitty_key(rest);
-        if (d.consumed == 0) {
-            // The rest of the sequence is still on its way, unless it is longer than any key
-            // event: then it is no key, and reading goes on after its ESC (its other bytes are
-            // skipped as above).
-            if (rest.size() <= kLongestKeyEvent) break;
-            ++at;
-            continue;
-        }
-        at += d.consumed;
+    // Every key comes as a CSI sequence in this mode; anything else is not a key.
+    while (const auto piece = reader_.next()) {
+        if (!piece->sequence || piece->sequence->kind != SequenceKind::csi) continue;
+        const KittyDecode d = decode_kitty_key(piece->bytes);
         if (d.event) {
             on_event(*d.event);
             got = true;
         }
     }
-    pending_.erase(0, at);
     return got;
 }
 

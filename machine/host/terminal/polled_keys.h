@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/csi_reader.h"
 #include "terminal/held_keys.h"
 #include "terminal/kitty_keys.h"
 #include "terminal/terminal_answers.h"
@@ -42,7 +43,8 @@ class PolledKeys {
     [[nodiscard]] bool leave();
 
     // The longest key event kept while its end is awaited (a key code with its alternates,
-    // modifiers and event type, and a few characters of text, is well under this).
+    // modifiers and event type, and a few characters of text, is well under this): a longer one
+    // is no key, and reading goes on after its ESC.
     static constexpr size_t kLongestKeyEvent = 128;
 
   private:
@@ -51,7 +53,7 @@ class PolledKeys {
     int in_, out_;
     bool polling_ = false;
     bool kitty_on_ = false;
-    std::string pending_;
+    CsiReader reader_{kLongestKeyEvent};
     HeldKeys held_;
 };
 

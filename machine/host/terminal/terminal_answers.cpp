@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "terminal/csi_reader.h"
 #include "terminal/write_all.h"
 
 namespace pc::host::term {
@@ -24,11 +25,10 @@ size_t after_attributes(std::string_view bytes, int count) {
     for (int i = 0; i < count; ++i) {
         const size_t begin = bytes.find("\x1b[?", at);
         if (begin == std::string_view::npos) return std::string_view::npos;
-        size_t end = begin + 3;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-        if (end >= bytes.size()) return std::string_view::npos;
-        if (bytes[end] != 'c') --i;  // another answer (kitty keyboard flags, say)
-        at = end + 1;
+        const EscapeSequence answer = frame_escape(bytes.substr(begin));
+        if (!answer.complete) return std::string_view::npos;
+        if (answer.final_byte != 'c') --i;  // another answer (kitty keyboard flags, say)
+        at = begin + answer.length;
     }
     return at;
 }
@@ -54,11 +54,6 @@ std::vector<int> parameters(std::string_view body) {
         start = end + 1;
     }
     return out;
-}
-
-// A CSI sequence ends at its first byte in 40h-7Eh (ECMA-48).
-bool final_byte(char c) {
-    return c >= 0x40 && c <= 0x7E;
 }
 
 // True if the sequence was an answer (else it is a key typed meanwhile).
@@ -104,29 +99,27 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes, std::string* othe
             ++i;
             continue;
         }
-        const char kind = bytes[i + 1];
-        if (kind == '[') {
-            size_t end = i + 2;
-            while (end < bytes.size() && !final_byte(bytes[end])) ++end;
-            if (end >= bytes.size()) {
+        const EscapeSequence s = frame_escape(bytes.substr(i));
+        if (s.kind == SequenceKind::csi) {
+            if (!s.complete) {
                 keep(bytes.substr(i));
                 break;
             }
-            if (!take_csi(bytes.substr(i + 2, end - i - 2), bytes[end], answers)) {
-                keep(bytes.substr(i, end + 1 - i));
+            const std::string_view body = bytes.substr(i + 2, s.length - 3);
+            if (!take_csi(body, s.final_byte, answers)) keep(bytes.substr(i, s.length));
+        } else if (s.kind == SequenceKind::string && s.introducer == '_') {
+            // An application program command: kitty's graphics answer.
+            if (s.parameters.starts_with("Gi=31;") && s.parameters.substr(6) == "OK") {
+                answers.kitty_graphics = true;
             }
-            i = end + 1;
-        } else if (kind == '_') {
-            // An application program command, ended by ST (ESC \).
-            const size_t end = bytes.find("\x1b\\", i + 2);
-            const std::string_view body = bytes.substr(i + 2, end - (i + 2));
-            if (body.starts_with("Gi=31;") && body.substr(6) == "OK") answers.kitty_graphics = true;
-            if (end == std::string_view::npos) break;
-            i = end + 2;
+            if (!s.complete) break;
         } else {
+            // Not an answer: the ESC and what follows it are a key typed meanwhile.
             keep(bytes.substr(i, 1));
-            i += 1;
+            ++i;
+            continue;
         }
+        i += s.length;
     }
     return answers;
 }

@@ -1,4 +1,4 @@
-#include "terminal/image_protocols.h"
+#include "terminal/png_sequences.h"
 
 #include <glib.h>
 #include <png.h>

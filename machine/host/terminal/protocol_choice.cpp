@@ -1,4 +1,4 @@
-#include "terminal/picture_protocol.h"
+#include "terminal/protocol_choice.h"
 
 #include <array>
 #include <string>
