@@ -45,13 +45,13 @@ TEST(PickedPaths, PathsOutsideTheFolderAreRefusedByName) {
         const char* error;
     };
     const Case cases[] = {
-        {{"ok.txt", "../x"}, "../x leads outside the folder it was picked in"},
-        {{"game/../../x"}, "game/../../x leads outside the folder it was picked in"},
+        {{"ok.txt", "../x"}, "../x leads outside its folder"},
+        {{"game/../../x"}, "game/../../x leads outside its folder"},
         {{"/etc/passwd"}, "/etc/passwd is an absolute path"},
         {{"C:/AUTOEXEC.BAT"}, "C:/AUTOEXEC.BAT names a drive"},
-        {{"a//b"}, "a//b leads outside the folder it was picked in"},
-        {{"./a"}, "./a leads outside the folder it was picked in"},
-        {{""}, " leads outside the folder it was picked in"},
+        {{"a//b"}, "a//b leads outside its folder"},
+        {{"./a"}, "./a leads outside its folder"},
+        {{""}, " leads outside its folder"},
         {{"game", "game/x"}, "game is a file and a folder"},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ std::variant<Split, std::string> split(const std::string& path) {
         const size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
         if (name.empty() || name == "." || name == "..") {
-            return path + " leads outside the folder it was picked in";
+            return path + " leads outside its folder";
         }
         out.names.emplace_back(name);
         if (slash == std::string_view::npos) break;
