@@ -33,8 +33,7 @@ class MemoryDisk final : public Disk {
 
     // `capacity`: the bytes that all files together may hold; a write beyond them is cut short.
     // `read_only`: every write is refused with 5, as on a write-protected floppy.
-    explicit MemoryDisk(size_t capacity = kNoLimit, Store* store = nullptr,
-                        bool read_only = false);
+    explicit MemoryDisk(size_t capacity = kNoLimit, Store* store = nullptr, bool read_only = false);
     ~MemoryDisk() override;
 
     static constexpr size_t kNoLimit = static_cast<size_t>(-1);

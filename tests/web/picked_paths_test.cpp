@@ -1,12 +1,12 @@
 // What a person picks in the page as DOS paths: names made short as a mounted host directory's,
 // each folder on its own; paths that would leave the picked folder refused.
+#include "web/picked_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "web/picked_paths.h"
 
 namespace pc::host {
 namespace {
@@ -19,16 +19,18 @@ TEST(PickedPaths, NamesBecomeShortNamesFolderByFolder) {
         Paths picked, dos;
     };
     const Case cases[] = {
-        {"short names in upper case", {"setup.exe", "data/", "data/a.dat"},
+        {"short names in upper case",
+         {"setup.exe", "data/", "data/a.dat"},
          {"SETUP.EXE", "DATA/", "DATA/A.DAT"}},
         {"a long name an alias, its folder's too",
          {"Read me.txt", "Game Data/levels.dat", "Game Data/1.map"},
          {"README~1.TXT", "GAMEDA~1/LEVELS.DAT", "GAMEDA~1/1.MAP"}},
-        {"names equal but for case: the second an alias", {"a.txt", "A.TXT"},
-         {"A~1.TXT", "A.TXT"}},
-        {"aliases counted in each folder", {"x/long name1", "y/long name2"},
+        {"names equal but for case: the second an alias", {"a.txt", "A.TXT"}, {"A~1.TXT", "A.TXT"}},
+        {"aliases counted in each folder",
+         {"x/long name1", "y/long name2"},
          {"X/LONGNA~1", "Y/LONGNA~1"}},
-        {"a folder named again by its files", {"disk1/", "disk1/install.exe"},
+        {"a folder named again by its files",
+         {"disk1/", "disk1/install.exe"},
          {"DISK1/", "DISK1/INSTALL.EXE"}},
         {"nothing", {}, {}},
     };
