@@ -347,13 +347,6 @@ class PageTest(unittest.TestCase):
         self.assertIn("Install OK !!", page.el("output").text)
         installed = page.download_c()
         self.assertEqual(tree_of_zip(installed), self.native.installed)
-        # One folder of C: under its own name, empty folders included.
-        for folder in self.native.folders_to_download:
-            above = folder.rpartition("/")[0]
-            want = {path[len(above) + 1 if above else 0:]: data
-                    for path, data in self.native.installed.items()
-                    if path == folder or path.startswith(folder + "/")}
-            self.assertEqual(tree_of_zip(page.download_c(folder)), want, folder)
 
         # A reload keeps drive C; setup starts in the game's folder.
         page.open("file://" + PAGE)
@@ -401,6 +394,21 @@ class PageTest(unittest.TestCase):
             ActionChains(page.driver).key_down(key).pause(0.08).key_up(key).perform()
         self.assertEqual(page.exit_code(), 0)
         self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
+
+    def test_one_folder_of_c_downloads_under_its_own_name(self):
+        page = self.page("file://" + PAGE)
+        native_zip = os.path.join(self.work, "native.zip")
+        with open(native_zip, "wb") as f:
+            f.write(zip_of(sorted(self.native.installed.items())))
+        page.el("load-zip").send_keys(native_zip)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the .zip to be drive C")
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+        for folder in self.native.folders_to_download:
+            above = folder.rpartition("/")[0]
+            want = {path[len(above) + 1 if above else 0:]: data
+                    for path, data in self.native.installed.items()
+                    if path == folder or path.startswith(folder + "/")}
+            self.assertEqual(tree_of_zip(page.download_c(folder)), want, folder)
 
     def test_the_installer_from_folders_gives_the_tree_from_images(self):
         disk1, disk2 = (os.path.join(DISKS, "DISK%d" % n) for n in (1, 2))
