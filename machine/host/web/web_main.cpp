@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,8 +121,11 @@ int run(std::string_view program_name, std::string_view c_folder) {
 // Lines in, lines out: see `diskset_dos_paths`.
 bool dos_paths(const std::string& lines) {
     std::vector<std::string> picked;
-    std::istringstream in(lines);
-    for (std::string line; std::getline(in, line);) picked.push_back(line);
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        picked.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
     auto paths = dos_paths_of(picked);
     if (auto* error = std::get_if<std::string>(&paths)) {
         page_dos_paths(error->c_str());
