@@ -39,8 +39,9 @@ class MemoryDisk final : public Disk {
     static constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
     // Filling the disk from what a store kept, before a run; the store is not told. Parent
-    // directories are made as needed. False for a path with a name that is not a valid short
-    // name, or one that runs through a file.
+    // directories are made as needed; names are kept in upper case, as a listing gives them.
+    // False for a path with a name that is not a valid short name, or one that runs through a
+    // file.
     bool add_directory(std::string_view path);
     bool add_file(std::string_view path, std::vector<std::byte> contents);
     // Filling the disk from a host directory whose names are short names already: every
