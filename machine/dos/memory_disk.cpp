@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "dos/dos.h"
 #include "dos/names.h"
@@ -112,24 +114,35 @@ class MemoryFile final : public DiskFile {
     int64_t position_ = 0;
 };
 
-// The names of a '/'-separated path, each a valid short name; nothing for an empty name.
+// The names of a '/'-separated path, each a valid short name in upper case, as a directory
+// entry's; nothing for an empty name.
 std::optional<std::vector<std::string>> split_path(std::string_view path) {
     std::vector<std::string> names;
     while (!path.empty()) {
         const size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        if (!is_valid_short_name(name)) return std::nullopt;
-        names.emplace_back(name);
+        const auto name = to_short_name(path.substr(0, slash));
+        if (!name || !is_valid_short_name(path.substr(0, slash))) return std::nullopt;
+        names.push_back(*name);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return names;
 }
 
+std::optional<std::vector<std::byte>> read_host_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::byte> bytes;
+    std::transform(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
+                   std::back_inserter(bytes), [](char c) { return static_cast<std::byte>(c); });
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
-MemoryDisk::MemoryDisk(size_t capacity, Store* store)
+MemoryDisk::MemoryDisk(size_t capacity, Store* store, bool read_only)
     : shared_(std::make_shared<Shared>(Shared{capacity, store})),
-      root_(std::make_unique<Directory>()) {}
+      root_(std::make_unique<Directory>()),
+      read_only_(read_only) {}
 
 MemoryDisk::~MemoryDisk() = default;
 
@@ -167,17 +180,37 @@ bool MemoryDisk::add_file(std::string_view path, std::vector<std::byte> contents
     const size_t slash = path.rfind('/');
     const std::string_view parent =
         slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-    const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    if (!is_valid_short_name(name) || !add_directory(parent)) return false;
+    const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto name = to_short_name(leaf);
+    if (!name || !is_valid_short_name(leaf) || !add_directory(parent)) return false;
     const auto names = split_path(parent);
     Directory* at = find_directory(*names);
-    auto& node = at->entries[name];
+    auto& node = at->entries[*name];
     if (node.dir) return false;
     const size_t before = node.file ? node.file->bytes.size() : 0;
     if (contents.size() > before && !shared_->take(contents.size() - before)) return false;
     if (contents.size() < before) shared_->used -= before - contents.size();
-    node.file = std::make_shared<Contents>(Contents{at->path_of(name), std::move(contents)});
+    node.file = std::make_shared<Contents>(Contents{at->path_of(*name), std::move(contents)});
     return true;
+}
+
+std::optional<std::string> MemoryDisk::add_tree(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto it = fs::recursive_directory_iterator(root, ec);
+    if (ec) return root.filename().string();
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string path = fs::relative(it->path(), root, ec).generic_string();
+        if (ec) return it->path().string();
+        if (it->is_directory(ec)) {
+            if (!add_directory(path)) return path;
+            continue;
+        }
+        auto contents = read_host_file(it->path());
+        if (!contents || !add_file(path, std::move(*contents))) return path;
+    }
+    if (ec) return root.filename().string();
+    return std::nullopt;
 }
 
 int MemoryDisk::resolve(DirPath dir) {
@@ -202,14 +235,14 @@ int MemoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
     return kOk;
 }
 
-int MemoryDisk::open(DirPath dir, const std::string& name, Access, OpenMode mode,
+int MemoryDisk::open(DirPath dir, const std::string& name, Access access, OpenMode mode,
                      std::unique_ptr<DiskFile>& out) {
     Directory* at = find_directory(dir);
     if (!at) return kPathNotFound;
     const bool create = mode == OpenMode::create_or_truncate;
     auto found = at->entries.find(name);
     if (found != at->entries.end()) {
-        if (found->second.dir) return kAccessDenied;
+        if (found->second.dir || (read_only_ && (create || access.write))) return kAccessDenied;
         auto& contents = found->second.file;
         if (create) {
             shared_->used -= contents->bytes.size();
@@ -219,7 +252,7 @@ int MemoryDisk::open(DirPath dir, const std::string& name, Access, OpenMode mode
         return kOk;
     }
     if (!create) return kFileNotFound;
-    if (!is_valid_short_name(name)) return kAccessDenied;
+    if (read_only_ || !is_valid_short_name(name)) return kAccessDenied;
     auto contents = std::make_shared<Contents>(Contents{at->path_of(name), {}});
     at->entries[name].file = contents;
     out = std::make_unique<MemoryFile>(std::move(contents), shared_, true);
@@ -229,7 +262,9 @@ int MemoryDisk::open(DirPath dir, const std::string& name, Access, OpenMode mode
 int MemoryDisk::make_directory(DirPath dir, const std::string& name) {
     Directory* at = find_directory(dir);
     if (!at) return kPathNotFound;
-    if (at->entries.contains(name) || !is_valid_short_name(name)) return kAccessDenied;
+    if (read_only_ || at->entries.contains(name) || !is_valid_short_name(name)) {
+        return kAccessDenied;
+    }
     const std::string path = at->path_of(name);
     // Made only once it is kept: the disk never holds what the store refused.
     if (shared_->store && !shared_->store->keep_directory(path)) return kAccessDenied;

@@ -1,10 +1,12 @@
 // A disk held in memory: a tree of directories and files by their short names, written and read
 // as a host directory is. Where nothing on the host can hold a drive (a browser page), it is the
 // hard disk; a store, when given, keeps a copy of every directory made and every file written
-// somewhere that lasts, and a store that refuses makes the write fail as a full disk does.
+// somewhere that lasts, and a store that refuses makes the write fail as a full disk does. A
+// folder that stands for a floppy where no host directory can be a drive is copied into one.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,16 +32,22 @@ class MemoryDisk final : public Disk {
     };
 
     // `capacity`: the bytes that all files together may hold; a write beyond them is cut short.
-    explicit MemoryDisk(size_t capacity = kNoLimit, Store* store = nullptr);
+    // `read_only`: every write is refused with 5, as on a write-protected floppy.
+    explicit MemoryDisk(size_t capacity = kNoLimit, Store* store = nullptr, bool read_only = false);
     ~MemoryDisk() override;
 
     static constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
     // Filling the disk from what a store kept, before a run; the store is not told. Parent
-    // directories are made as needed. False for a path with a name that is not a valid short
-    // name, or one that runs through a file.
+    // directories are made as needed; names are kept in upper case, as a listing gives them.
+    // False for a path with a name that is not a valid short name, or one that runs through a
+    // file.
     bool add_directory(std::string_view path);
     bool add_file(std::string_view path, std::vector<std::byte> contents);
+    // Filling the disk from a host directory whose names are short names already: every
+    // directory below `root` (empty ones too) and every file. The first path below `root`
+    // ('/'-separated) that could not be added, or read from the host, if any.
+    std::optional<std::string> add_tree(const std::filesystem::path& root);
     size_t used() const;
 
     int resolve(DirPath dir) override;
@@ -61,6 +69,7 @@ class MemoryDisk final : public Disk {
     // What open files share with the disk: they may outlive it.
     std::shared_ptr<Shared> shared_;
     std::unique_ptr<Directory> root_;
+    bool read_only_;
 };
 
 }  // namespace pc::dos

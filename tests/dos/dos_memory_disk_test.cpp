@@ -1,8 +1,10 @@
 // The memory disk as drive C, through the DOS services: what is written reads back, the store
 // keeps a copy of each directory and each closed file, and a store or capacity that refuses
-// reaches the program as a failed write.
+// reaches the program as a failed write. A host folder copied into one, read only, as a floppy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "dos/dos.h"
 #include "dos/memory_disk.h"
+#include "support/temp_dir.h"
 
 namespace pc::dos::test {
 namespace {
@@ -189,6 +192,49 @@ TEST(MemoryDiskFill, AddsWhatAStoreKeptAndRefusesBadPaths) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].size, 2u);
     EXPECT_EQ(disk.used(), 2u);
+}
+
+// A folder picked for a floppy: its tree copied, empty folders too, names in upper case as a
+// listing needs them; read only, every write refused as on a write-protected disk.
+TEST(MemoryDiskFromFolder, CopiesTheTreeAndRefusesWrites) {
+    const pc::test::TempDir folder("memory_disk");
+    ASSERT_TRUE(folder.made());
+    std::filesystem::create_directories(folder / "game/empty");
+    std::ofstream(folder / "game/setup.exe", std::ios::binary) << "MZ";
+    std::ofstream(folder / "README.TXT", std::ios::binary) << "hello";
+
+    Dos dos;
+    auto disk = std::make_unique<MemoryDisk>(MemoryDisk::kNoLimit, nullptr, true);
+    ASSERT_EQ(disk->add_tree(folder.path()), std::nullopt);
+    ASSERT_FALSE(dos.mount_disk('A', std::move(disk)).has_value());
+    FindRecord found{};
+    EXPECT_EQ(dos.findfirst("A:\\GAME\\*.*", &found, kDirectory), 0);
+    std::vector<std::string> names;
+    do names.push_back(found.name);
+    while (dos.findnext(&found) == 0);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "EMPTY", "SETUP.EXE"}));
+    const int h = dos.open("A:\\README.TXT", 0);
+    ASSERT_GE(h, 0);
+    char text[8] = {};
+    EXPECT_EQ(dos.read(h, text, sizeof text), 5);
+    EXPECT_EQ(std::string(text), "hello");
+    dos.close(h);
+
+    EXPECT_EQ(dos.create("A:\\NEW.TXT"), -kAccessDenied);
+    EXPECT_EQ(dos.open("A:\\README.TXT", 1), -kAccessDenied);
+    EXPECT_EQ(dos.open("A:\\NONE.TXT", 1), -kFileNotFound);
+    EXPECT_NE(dos.mkdir("A:\\DIR"), 0);
+    EXPECT_EQ(dos.last_error(), kAccessDenied);
+}
+
+TEST(MemoryDiskFromFolder, NamesThePathThatIsNoShortName) {
+    const pc::test::TempDir folder("memory_disk");
+    ASSERT_TRUE(folder.made());
+    std::filesystem::create_directories(folder / "game");
+    std::ofstream(folder / "game/long name.txt") << "x";
+    MemoryDisk disk;
+    EXPECT_EQ(disk.add_tree(folder.path()), "game/long name.txt");
+    EXPECT_EQ(disk.add_tree(folder / "none"), "none");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
     page_test.py PAGE BIN_DIR DISKS_DIR
 
-The sample disk set goes in as floppy images picked through the page's file input, keys as real
-key events; what the page shows and writes is compared with the native headless runs of the
-same disks: the screen pixel for pixel, drive C byte for byte.
+The sample disk set goes in as floppy images or folders picked through the page's file inputs,
+keys as real key events; what the page shows and writes is compared with the native headless
+runs of the same disks: the screen pixel for pixel, drive C byte for byte.
 """
 import base64
 import functools
@@ -87,6 +87,26 @@ def tree_of(root):
     return tree
 
 
+def without_empty_folders(tree):
+    """The tree as a browser gives a picked folder to a page: its files and the folders above them."""
+    kept = {path: data for path, data in tree.items() if data is not None}
+    for path in list(kept):
+        parts = path.split("/")
+        for i in range(1, len(parts)):
+            kept["/".join(parts[:i])] = None
+    return kept
+
+
+def zip_of(entries):
+    """A .zip of (name, bytes or None for a folder), the names written as they are."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for name, data in entries:
+            z.writestr(zipfile.ZipInfo(name if data is not None else name + "/"),
+                       b"" if data is None else data)
+    return out.getvalue()
+
+
 def tree_of_zip(data):
     tree = {}
     with zipfile.ZipFile(io.BytesIO(data)) as z:
@@ -113,14 +133,39 @@ class Native:
                            [os.path.join(source, f) for f in sorted(os.listdir(source))] + ["::/"],
                            check=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
             self.images.append(image)
-        self.c = os.path.join(work, "c")
-        os.mkdir(self.c)
-        self.run("install", ["--mount", "A=" + ",".join(self.images), "--mount", "C=" + self.c],
-                 "press Enter\npress Enter\npress Enter\nsnap %s\ntype \"y\"\nswap A\npress Enter\n"
-                 % self.path("dialog.png"))
+        self.c = self.install(self.images, "c")
         self.installed = tree_of(self.c)
+        # Folders of C: to download on their own: the game's, one deeper, and an empty one.
+        self.folders_to_download = [f for f in ("VELK", "VELK/DATA/MAPS", "VELK/SAVE")
+                                    if f in self.installed]
+        assert len(self.folders_to_download) == 3, sorted(self.installed)
         # setup over a copy of the installed game: its screen, then Right tapped and Enter.
         self.tapped_config = self.setup_config("press Right\n", snap=True)
+
+    def install(self, floppies, c_name):
+        """Drive C after the installer over `floppies`, in work/c_name."""
+        c = os.path.join(self.work, c_name)
+        os.mkdir(c)
+        self.run("install", ["--mount", "A=" + ",".join(floppies), "--mount", "C=" + c],
+                 "press Enter\npress Enter\npress Enter\nsnap %s\ntype \"y\"\nswap A\npress Enter\n"
+                 % self.path(c_name + "-dialog.png"))
+        return c
+
+    def installed_as_picked(self, floppies):
+        """The native install over the disks as a browser gives them to a page: a folder's files
+        only, without its empty folders."""
+        given = tempfile.mkdtemp(dir=self.work, prefix="given")
+        disks = []
+        for n, path in enumerate(floppies):
+            if os.path.isdir(path):
+                copy = os.path.join(given, str(n), os.path.basename(path))
+                shutil.copytree(path, copy)
+                for folder, _, _ in sorted(os.walk(copy), reverse=True):
+                    if not os.listdir(folder):
+                        os.rmdir(folder)
+                path = copy
+            disks.append(path)
+        return tree_of(self.install(disks, os.path.basename(given) + "-c"))
 
     def setup_config(self, keys, snap=False):
         """CONFIG.QMB after setup over a fresh copy of the installed game with `keys`."""
@@ -199,10 +244,14 @@ class Page:
             raise AssertionError("waited %ds for %s; the page says: %r, output %r" % (
                 timeout, what, self.el("message").text, self.el("output").text))
 
+    def pick_floppies(self, floppies):
+        """Each path a disk of drive A, in this order: a folder or an image."""
+        for path in floppies:
+            self.el("floppy-folder" if os.path.isdir(path) else "floppies").send_keys(path)
+
     def run(self, program, floppies=()):
         self.driver.find_element(By.CSS_SELECTOR, "#program option[value=%s]" % program).click()
-        if floppies:
-            self.el("floppies").send_keys("\n".join(floppies))
+        self.pick_floppies(floppies)
         self.js("delete document.body.dataset.exitCode")
         self.el("run").click()
 
@@ -249,14 +298,20 @@ class Page:
             raise AssertionError("canvas %dx%d against %dx%d: %d pixels differ%s" % (
                 w, h, want[0], want[1], len(differing), where))
 
-    def download_c(self):
+    def download_c(self, folder=""):
+        """Drive C, or one folder of it ("VELK/SAVE"), as the page's .zip."""
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         # Given anew each time: Chromium forgets it when a file input has been used.
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})
+        self.until(lambda: self.js("return Array.from(document.getElementById('download-folder')"
+                                   ".options).some((o) => o.value === arguments[0])", folder),
+                   "C:'s folder %r to be offered" % folder)
+        self.js("document.getElementById('download-folder').value = arguments[0]", folder)
         self.el("download").click()
-        target = os.path.join(self.downloads, "drive-c.zip")
+        target = os.path.join(self.downloads,
+                              folder.split("/")[-1] + ".zip" if folder else "drive-c.zip")
         self.until(lambda: os.path.exists(target), "the download of drive C (in %s: %s)" % (
             self.downloads, os.listdir(self.downloads)))
         return open(target, "rb").read()
@@ -277,10 +332,10 @@ class PageTest(unittest.TestCase):
         self.addCleanup(page.close)
         return page
 
-    def install(self, page):
-        page.run("install", self.native.images)
+    def install(self, page, floppies=None):
+        page.run("install", self.native.images if floppies is None else floppies)
         page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
-        page.wait_for_picture(self.native.path("dialog.png"))
+        page.wait_for_picture(self.native.path("c-dialog.png"))
         page.keys("y")
         page.el("next-disk").click()
         page.keys(Keys.ENTER)
@@ -339,6 +394,112 @@ class PageTest(unittest.TestCase):
             ActionChains(page.driver).key_down(key).pause(0.08).key_up(key).perform()
         self.assertEqual(page.exit_code(), 0)
         self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
+
+    def test_one_folder_of_c_downloads_under_its_own_name(self):
+        page = self.page("file://" + PAGE)
+        native_zip = os.path.join(self.work, "native.zip")
+        with open(native_zip, "wb") as f:
+            f.write(zip_of(sorted(self.native.installed.items())))
+        page.el("load-zip").send_keys(native_zip)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the .zip to be drive C")
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+        for folder in self.native.folders_to_download:
+            above = folder.rpartition("/")[0]
+            want = {path[len(above) + 1 if above else 0:]: data
+                    for path, data in self.native.installed.items()
+                    if path == folder or path.startswith(folder + "/")}
+            self.assertEqual(tree_of_zip(page.download_c(folder)), want, folder)
+
+    def test_the_installer_from_folders_gives_the_tree_from_images(self):
+        disk1, disk2 = (os.path.join(DISKS, "DISK%d" % n) for n in (1, 2))
+        # The sample's DISK1 holds an empty folder, which a picked folder lacks: installed from
+        # its folder, the game lacks it too, as the native installer's does without it.
+        self.assertIn("VELK/SAVE", self.native.installed)
+        for floppies, shown in (
+                ([disk1, disk2], "Drive A: 1 DISK1 (folder), 2 DISK2 (folder)"),
+                ([disk1, self.native.images[1]], "Drive A: 1 DISK1 (folder), 2 DISK2.IMG"),
+                ([self.native.images[0], disk2], "Drive A: 1 DISK1.IMG, 2 DISK2 (folder)")):
+            with self.subTest(shown):
+                page = Page(self.work, "file://" + PAGE)
+                try:
+                    page.pick_floppies(floppies)
+                    self.assertEqual(page.el("floppy-set").text, shown)
+                    self.assertEqual(self.install(page, floppies=[]), 0)
+                    self.assertIn("Install OK !!", page.el("output").text)
+                    from_folders = self.native.installed_as_picked(floppies)
+                    self.assertEqual(tree_of_zip(page.download_c()), from_folders)
+                    # ... which is the tree from images but for the empty folder.
+                    self.assertEqual(without_empty_folders(from_folders),
+                                     without_empty_folders(self.native.installed))
+                finally:
+                    page.close()
+
+    def test_drive_c_loaded_from_a_folder_runs_setup(self):
+        page = self.page("file://" + PAGE)
+        page.el("load-folder").send_keys(self.native.c)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the folder to be drive C")
+        self.assertEqual(tree_of_zip(page.download_c()), without_empty_folders(self.native.installed))
+        self.assertEqual(page.el("cfolder").get_attribute("value"), "VELK")
+        self.setup_tapped(page)
+
+    def test_names_that_are_no_dos_names_get_short_ones_and_are_told(self):
+        folder = os.path.join(self.work, "Long names")
+        os.makedirs(os.path.join(folder, "Game Data"))
+        for name, data in (("Read me.txt", b"first"), ("setup.cfg", b"second"),
+                           ("Game Data/levels.dat", b"third")):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        page = self.page("file://" + PAGE)
+        page.el("load-folder").send_keys(folder)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the folder to be drive C")
+        message = page.el("message").text
+        for said in ("Game Data is GAMEDA~1", "Read me.txt is README~1.TXT"):
+            self.assertIn(said, message)
+        self.assertNotIn("setup.cfg", message)  # a DOS name but for case
+        self.assertEqual(tree_of_zip(page.download_c()), {
+            "README~1.TXT": b"first", "SETUP.CFG": b"second", "GAMEDA~1": None,
+            "GAMEDA~1/LEVELS.DAT": b"third"})
+        # The same folder as a floppy: added, and the same said of it.
+        page.pick_floppies([folder])
+        self.assertIn("Long names is disk 1 of drive A. Not DOS names", page.el("message").text)
+        self.assertIn("Read me.txt is README~1.TXT", page.el("message").text)
+
+    def test_what_is_no_floppy_folder_or_no_safe_zip_is_refused_by_name(self):
+        empty = os.path.join(self.work, "EMPTY")
+        os.makedirs(os.path.join(empty, "SUB"))
+        large = os.path.join(self.work, "LARGE")
+        os.mkdir(large)
+        with open(os.path.join(large, "BIG.DAT"), "wb") as f:
+            f.write(b"\0" * (2949120 + 1))
+        page = self.page("file://" + PAGE)
+        for folder, said in ((empty, "holds no files"),
+                             (large, "LARGE holds 2949121 bytes, more than the largest floppy")):
+            page.pick_floppies([folder])
+            self.assertIn(said, page.el("message").text)
+            self.assertEqual(page.el("floppy-set").text, "Drive A: no floppies.")
+
+        # A .zip that would write outside drive C leaves it as it was.
+        kept = {"GAME": None, "GAME/A.DAT": b"kept"}
+        good = os.path.join(self.work, "good.zip")
+        with open(good, "wb") as f:
+            f.write(zip_of(kept.items()))
+        page.el("load-zip").send_keys(good)
+        page.until(lambda: "is drive C now" in page.el("message").text, "good.zip to be drive C")
+        for bad, said in (("../X.TXT", "../X.TXT leads outside its folder"),
+                          ("GAME/../../X.TXT", "GAME/../../X.TXT leads outside its folder"),
+                          ("/ETC/X.TXT", "/ETC/X.TXT is an absolute path"),
+                          ("\\X.TXT", "/X.TXT is an absolute path"),
+                          ("C:/X.TXT", "C:/X.TXT names a drive")):
+            with self.subTest(bad):
+                path = os.path.join(self.work, "bad.zip")
+                with open(path, "wb") as f:
+                    f.write(zip_of([("GAME/B.DAT", b"b"), (bad, b"x")]))
+                page.js("document.getElementById('message').textContent = ''")
+                page.el("load-zip").send_keys(path)
+                page.until(lambda: "bad.zip: " in page.el("message").text, "bad.zip to be refused")
+                self.assertEqual(page.el("message").text,
+                                 "bad.zip: %s: drive C is as it was." % said)
+                self.assertEqual(tree_of_zip(page.download_c()), kept)
 
     def test_a_small_storage_quota_fails_the_install(self):
         server = StaticServer(os.path.dirname(PAGE))

@@ -1,12 +1,11 @@
 // The page's entry: one of the programs run on a machine with the page's drives. The page puts
-// the picked floppy images in /floppies/NN/ and what its storage keeps of drive C in /c of the
-// module's file system before it calls `diskset_run`.
+// each picked floppy (an image, or a folder by DOS names) in /floppies/NN/ and what its storage
+// keeps of drive C in /c of the module's file system before it calls `diskset_run`. What a person
+// picks gets its DOS names from `diskset_dos_paths` first.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "launcher/machine_setup.h"
 #include "launcher/program_run.h"
 #include "setup_run.h"
+#include "web/picked_paths.h"
 #include "web/web_frontend.h"
 #include "web/web_store.h"
 #include "wingallery/gallery.h"
@@ -51,16 +51,8 @@ const PageProgram* find_program(std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::byte> read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::byte> out(bytes.size());
-    std::transform(bytes.begin(), bytes.end(), out.begin(),
-                   [](char c) { return static_cast<std::byte>(c); });
-    return out;
-}
-
-// The floppy images in the order picked: one folder a disk, each holding the image by its name.
+// The floppies in the order picked: one slot a disk, each holding the image or the folder by
+// its name.
 std::vector<fs::path> floppy_images() {
     std::vector<fs::path> images;
     std::error_code ec;
@@ -71,21 +63,9 @@ std::vector<fs::path> floppy_images() {
     return images;
 }
 
-// Drive C as the page's storage kept it; or the first path that is no DOS path.
-std::optional<std::string> fill_hard_disk(dos::MemoryDisk& disk) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(kHardDisk, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string path = fs::relative(it->path(), kHardDisk).generic_string();
-        const bool added = it->is_directory() ? disk.add_directory(path)
-                                              : disk.add_file(path, read_all(it->path()));
-        if (!added) return path;
-    }
-    return std::nullopt;
-}
-
 // The page's side, in page.js.
 EM_JS(void, page_message, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
+EM_JS(void, page_dos_paths, (const char* text), { Module.diskset.dosPaths(UTF8ToString(text)); });
 EM_JS(void, page_finished, (int exit_code, const char* reason, const char* output),
       { Module.diskset.finished(exit_code, UTF8ToString(reason), UTF8ToString(output)); });
 
@@ -122,7 +102,7 @@ int run(std::string_view program_name, std::string_view c_folder) {
     }
     BrowserStore store;
     auto disk = std::make_unique<dos::MemoryDisk>(dos::MemoryDisk::kNoLimit, &store);
-    if (const auto bad = fill_hard_disk(*disk)) {
+    if (const auto bad = disk->add_tree(kHardDisk)) {
         return refuse("drive C holds " + *bad + ", which is no DOS name: empty drive C");
     }
     dos.mount_disk('C', std::move(disk));
@@ -138,6 +118,25 @@ int run(std::string_view program_name, std::string_view c_folder) {
     return run.exit_code;
 }
 
+// Lines in, lines out: see `diskset_dos_paths`.
+bool dos_paths(const std::string& lines) {
+    std::vector<std::string> picked;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        picked.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
+    auto paths = dos_paths_of(picked);
+    if (auto* error = std::get_if<std::string>(&paths)) {
+        page_dos_paths(error->c_str());
+        return false;
+    }
+    std::string out;
+    for (const std::string& path : std::get<std::vector<std::string>>(paths)) out += path + "\n";
+    page_dos_paths(out.c_str());
+    return true;
+}
+
 }  // namespace
 
 }  // namespace pc::host
@@ -145,4 +144,10 @@ int run(std::string_view program_name, std::string_view c_folder) {
 // `c_folder`: the folder of drive C to start in ("" for its root).
 extern "C" EMSCRIPTEN_KEEPALIVE int diskset_run(const char* program, const char* c_folder) {
     return pc::host::run(program, c_folder);
+}
+
+// `host_paths`: one a line, a folder's ending in '/'. Hands the page their DOS paths, one a line in
+// the same order, and answers 1; or hands it why they cannot be, and answers 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int diskset_dos_paths(const char* host_paths) {
+    return pc::host::dos_paths(host_paths) ? 1 : 0;
 }
