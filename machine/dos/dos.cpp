@@ -3,7 +3,7 @@
 #include "dos/disk.h"
 #include "dos/dos_impl.h"
 #include "dos/names.h"
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 namespace pc::dos {
 

@@ -2,7 +2,7 @@
 #include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 namespace pc::dos {
 

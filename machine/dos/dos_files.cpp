@@ -4,7 +4,7 @@
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
 #include "dos/names.h"
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 namespace pc::dos {
 

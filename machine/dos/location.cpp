@@ -1,4 +1,4 @@
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 #include <algorithm>
 
