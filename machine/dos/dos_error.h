@@ -32,6 +32,11 @@ struct DosFailure {
     int error;
 };
 
+// What a DosResult<T> takes as its value: anything a T is made from, but a failure.
+template <typename U, typename T>
+concept MakesValue =
+    std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, DosFailure>;
+
 // The value of a call that succeeded, or the DOS error number of one that failed: what every
 // call of the drive layer that gives a value answers. Calls without a value answer the error
 // number itself, kOk for success.
@@ -39,11 +44,8 @@ template <typename T>
 class [[nodiscard]] DosResult {
   public:
     // A success with its value (anything T is made from).
-    template <typename U = T>
-    requires std::is_constructible_v<T, U&&> &&
-        (!std::is_same_v<std::remove_cvref_t<U>, DosFailure>)&&(
-            !std::is_same_v<std::remove_cvref_t<U>, DosResult>)DosResult(U&& value)
-        : value_(std::forward<U>(value)) {}
+    template <MakesValue<T> U = T>
+    DosResult(U&& value) : value_(std::forward<U>(value)) {}
     DosResult(DosFailure failure) : error_(failure.error) {}
     // An error number is no value: a failure is always a DosFailure.
     DosResult(DosError) = delete;
