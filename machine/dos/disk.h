@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dos/disk_file.h"
+#include "dos/dos.h"
 
 namespace pc::dos {
 
@@ -34,8 +35,6 @@ struct Access {
     bool write = false;
 };
 
-enum class OpenMode { existing, create_or_truncate };
-
 // A directory of a disk: the short names from its root down (empty for the root).
 using DirPath = std::span<const std::string>;
 
@@ -45,13 +44,13 @@ class Disk {
 
     // kOk when `dir` is a directory of the disk, else a DOS error number (3 for no such path).
     virtual int resolve(DirPath dir) = 0;
-    // The entries of `dir` with their sizes and attributes, sorted by short name; or an error.
-    virtual int list(DirPath dir, std::vector<DirEntry>& out) = 0;
+    // The entries of `dir` with their sizes and attributes, sorted by short name.
+    virtual DosResult<std::vector<DirEntry>> list(DirPath dir) = 0;
     // The file `name` (a short name) of `dir`, for `access`: an existing file, or with
-    // create_or_truncate one emptied or made new. kOk with `out` set, or a DOS error number: 2
-    // no such file, 3 no such path, 5 a directory, a read-only file or disk, 4 out of handles.
-    virtual int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-                     std::unique_ptr<DiskFile>& out) = 0;
+    // Disposition::create_or_truncate one emptied or made new. Errors: 2 no such file, 3 no
+    // such path, 5 a directory, a read-only file or disk, 4 out of handles.
+    virtual DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name,
+                                                      Access access, Disposition disposition) = 0;
     // A new directory `name` in `dir`: kOk, 5 for an entry already there or a disk that takes
     // no writes, or another DOS error number.
     virtual int make_directory(DirPath dir, const std::string& name) = 0;

@@ -1,8 +1,9 @@
 // DOS as the programs see it: drives mapped to host directories or disk images (or sets of
 // them), paths, file handles and directory search.
 //
-// Error numbers are DOS's own (see DosError). Functions that return -1 leave the number in
-// `last_error()`, as the C runtime leaves it in errno/_doserrno.
+// Every service that can fail answers as interrupt 21h does: its result (a handle, a byte count,
+// a position, 0), or the DOS error number (see DosError) negated. The number of the latest
+// failure also stays in `last_error()`, as the C runtime leaves it in errno/_doserrno.
 #pragma once
 
 #include <cstddef>
@@ -14,26 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace pc::dos {
+#include "dos/dos_error.h"
 
-enum DosError : int {
-    kOk = 0,
-    kInvalidFunction = 1,
-    kFileNotFound = 2,
-    kPathNotFound = 3,
-    kTooManyOpenFiles = 4,
-    kAccessDenied = 5,
-    kInvalidHandle = 6,
-    kInsufficientMemory = 8,
-    kInvalidMemoryBlock = 9,
-    kInvalidAccess = 12,
-    kInvalidDrive = 15,
-    kNoMoreFiles = 18,
-    kWriteProtected = 19,  // the host file system takes no writes
-    kNotReady = 21,        // the disk inserted cannot be read
-    kGeneralFailure = 31,  // the host disk failed (an I/O error), or an error DOS has no name for
-    kDiskFull = 39,        // no room left on the host disk (or over its quota)
-};
+namespace pc::dos {
 
 // Attribute bits of a directory entry. Host files list with kArchive (as files that were
 // written do on DOS), kReadOnly when the host file is not writable, kHidden for dot-files.
@@ -56,6 +40,13 @@ struct FindRecord {
     // search state
     uint32_t search_id = 0;
     uint32_t next_index = 0;
+};
+
+// What opening a file does when the file is there, or is not: for the handle services, the C
+// streams and the disks alike.
+enum class Disposition {
+    open_existing,       // only a file that is there, as it is
+    create_or_truncate,  // a file that is there emptied, else a new one
 };
 
 class Disk;  // what a drive holds (disk.h)
@@ -97,30 +88,32 @@ class Dos {
     int getdisk() const;                   // 0 = A; C until setdisk
     void setdisk(int drive);               // ignored for an unmounted drive
     std::string getcwd(char drive) const;  // "\" or "\DIR\SUB", upper case
-    int chdir(std::string_view path);      // 0 or -1; does not change the current drive
+    int chdir(std::string_view path);      // 0 or -error; does not change the current drive
 
     // --- directories ---
-    // 0 or -1: 5 for an entry already there (a file as well as a directory) or one that may
+    // 0 or -error: 5 for an entry already there (a file as well as a directory) or one that may
     // not be made, 3 no parent, and a failing host as 19, 31 or 39 (see DosError).
     int mkdir(std::string_view path);
     // Lists the entries matching the 8.3 pattern (`*`, `?`) whose hidden, system and directory
     // bits are all in `attrib`, sorted by name, "." and ".." first in a subdirectory.
-    // -1 with 2 when nothing matches; findnext gives 18 at the end.
-    int findfirst(std::string_view pattern, FindRecord* record, int attrib);  // 0 or -1
-    int findnext(FindRecord* record);                                         // 0 or -1
+    // 0, or -2 when nothing matches; findnext gives -18 at the end.
+    int findfirst(std::string_view pattern, FindRecord* record, int attrib);
+    int findnext(FindRecord* record);
 
     // --- files (DOS handles, for interrupt 21h) ---
-    // Results are the handle or byte count, or a negative DOS error number. Handles 0-4 are
-    // the standard devices, which these do not serve; files get 5 to 19.
+    // Handles 0-4 are the standard devices, which these do not serve; files get 5 to 19.
     int create(std::string_view path);          // 3Ch: an existing file is truncated
     int open(std::string_view path, int mode);  // 3Dh: 0 read, 1 write, 2 read/write
     int close(int handle);  // 0, or a negative error when the host could not close the file
+    // A host that fails to read gives its error (31 for an I/O error).
     long read(int handle, void* buffer, size_t count);
     // As `read`, content with what one request to the host gives (fewer bytes before the end):
     // how a C stream fills its buffer.
     long read_some(int handle, void* buffer, size_t count);
-    long write(int handle, const void* buffer, size_t count);  // 0 bytes: cut the file here
-    long seek(int handle, long offset, int whence);            // 42h: whence 0/1/2; new position
+    // A full disk gives a short count, as on DOS; a host that fails otherwise gives its error.
+    // 0 bytes: cut the file here.
+    long write(int handle, const void* buffer, size_t count);
+    long seek(int handle, long offset, int whence);  // 42h: whence 0/1/2; new position
 
     int last_error() const { return last_error_; }
 
@@ -128,6 +121,12 @@ class Dos {
     std::optional<std::filesystem::path> host_path(std::string_view dos_path) const;
 
   private:
+    // Keeps `error` as the latest and gives the answer of a failure, -error.
+    int fail(int error) {
+        last_error_ = error;
+        return -error;
+    }
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int last_error_ = 0;

@@ -2,7 +2,7 @@
 #include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 namespace pc::dos {
 
@@ -72,17 +72,13 @@ std::string Dos::getcwd(char drive) const {
 }
 
 int Dos::chdir(std::string_view path) {
-    Location location;
-    int error = path.empty() ? kPathNotFound : locate_dir(impl_->drives, path, location);
-    if (error == kOk) {
-        if (Disk* disk = disk_at(impl_->drives, location, error))
-            error = disk->resolve(location.dir);
-    }
-    if (error != kOk) {
-        last_error_ = error;
-        return -1;
-    }
-    impl_->drives.find(location.drive)->cwd = std::move(location.dir);
+    if (path.empty()) return fail(kPathNotFound);
+    auto location = locate_dir(impl_->drives, path);
+    if (!location) return fail(location.error());
+    const auto disk = disk_at(impl_->drives, *location);
+    if (!disk) return fail(disk.error());
+    if (const int error = (*disk)->resolve(location->dir)) return fail(error);
+    impl_->drives.find(location->drive)->cwd = std::move(location->dir);
     return 0;
 }
 

@@ -9,43 +9,31 @@
 namespace pc::dos {
 
 int Dos::create(std::string_view path) {
-    const int handle = impl_->open_file(path, true, true, Disposition::create_or_truncate);
-    if (handle < 0) last_error_ = -handle;
-    return handle;
+    const auto handle = impl_->open_file(path, Access{true, true}, Disposition::create_or_truncate);
+    return handle ? *handle : fail(handle.error());
 }
 
 int Dos::open(std::string_view path, int mode) {
     const int access = mode & 0x07;  // the sharing bits above do not matter here
-    if (access > 2) {
-        last_error_ = kInvalidAccess;
-        return -kInvalidAccess;
-    }
-    const int handle = impl_->open_file(path, access != 1, access != 0, Disposition::open_existing);
-    if (handle < 0) last_error_ = -handle;
-    return handle;
+    if (access > 2) return fail(kInvalidAccess);
+    const auto handle =
+        impl_->open_file(path, Access{access != 1, access != 0}, Disposition::open_existing);
+    return handle ? *handle : fail(handle.error());
 }
 
 int Dos::close(int handle) {
-    if (const int error = impl_->files.remove(handle)) {
-        last_error_ = error;
-        return -error;
-    }
-    return 0;
+    const int error = impl_->files.remove(handle);
+    return error == kOk ? 0 : fail(error);
 }
 
 long Dos::read(int handle, void* buffer, size_t count) {
     OpenFile* file = impl_->files.get(handle);
-    int error = !file ? kInvalidHandle : !file->readable ? kAccessDenied : kOk;
-    if (error == kOk && count == 0) return 0;
-    if (error == kOk && buffer == nullptr) error = kInvalidFunction;
-    if (error == kOk) {
-        if (auto got = file->file->read(std::span(static_cast<std::byte*>(buffer), count))) {
-            return static_cast<long>(*got);
-        }
-        error = kAccessDenied;
-    }
-    last_error_ = error;
-    return -error;
+    if (!file) return fail(kInvalidHandle);
+    if (!file->readable) return fail(kAccessDenied);
+    if (count == 0) return 0;
+    if (buffer == nullptr) return fail(kInvalidFunction);
+    const auto got = file->file->read(std::span(static_cast<std::byte*>(buffer), count));
+    return got ? static_cast<long>(*got) : fail(got.error());
 }
 
 long Dos::read_some(int handle, void* buffer, size_t count) {
@@ -54,42 +42,31 @@ long Dos::read_some(int handle, void* buffer, size_t count) {
     if (!file || !file->readable || count == 0 || buffer == nullptr) {
         return read(handle, buffer, count);
     }
-    if (auto got = file->file->read_some(std::span(static_cast<std::byte*>(buffer), count))) {
-        return static_cast<long>(*got);
-    }
-    last_error_ = kAccessDenied;
-    return -kAccessDenied;
+    const auto got = file->file->read_some(std::span(static_cast<std::byte*>(buffer), count));
+    return got ? static_cast<long>(*got) : fail(got.error());
 }
 
 long Dos::write(int handle, const void* buffer, size_t count) {
     OpenFile* file = impl_->files.get(handle);
-    int error = !file ? kInvalidHandle : !file->writable ? kAccessDenied : kOk;
-    if (error == kOk && count == 0) {
+    if (!file) return fail(kInvalidHandle);
+    if (!file->writable) return fail(kAccessDenied);
+    if (count == 0) {
         // A write of no bytes sets the file's length to the current position.
-        if (file->file->truncate_here()) return 0;
-        error = kAccessDenied;
+        const int error = file->file->truncate_here();
+        return error == kOk ? 0 : fail(error);
     }
-    if (error == kOk && buffer == nullptr) error = kInvalidFunction;
-    if (error == kOk) {
-        // A full disk gives a short count, not an error.
-        return static_cast<long>(
-            file->file->write(std::span(static_cast<const std::byte*>(buffer), count)));
-    }
-    last_error_ = error;
-    return -error;
+    if (buffer == nullptr) return fail(kInvalidFunction);
+    const auto written = file->file->write(std::span(static_cast<const std::byte*>(buffer), count));
+    return written ? static_cast<long>(*written) : fail(written.error());
 }
 
 long Dos::seek(int handle, long offset, int whence) {
     OpenFile* file = impl_->files.get(handle);
-    int error = !file ? kInvalidHandle : (whence < 0 || whence > 2) ? kInvalidFunction : kOk;
-    if (error == kOk) {
-        const int host_whence = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
-        if (auto position = file->file->seek(offset, host_whence))
-            return static_cast<long>(*position);
-        error = kInvalidFunction;  // before the start of the file
-    }
-    last_error_ = error;
-    return -error;
+    if (!file) return fail(kInvalidHandle);
+    if (whence < 0 || whence > 2) return fail(kInvalidFunction);
+    const int host_whence = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+    const auto position = file->file->seek(offset, host_whence);
+    return position ? static_cast<long>(*position) : fail(position.error());
 }
 
 }  // namespace pc::dos

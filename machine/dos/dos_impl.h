@@ -7,19 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/drives.h"
 #include "dos/file_table.h"
 
 namespace pc::dos {
-
-struct FoundEntry {
-    uint8_t attrib = 0;
-    uint32_t size = 0;
-    std::string name;
-};
-
-enum class Disposition { open_existing, create_or_truncate };
 
 struct Dos::Impl {
     // Searches not run to their end are dropped, oldest first, beyond this many.
@@ -27,11 +20,11 @@ struct Dos::Impl {
 
     DriveTable drives;
     FileTable files;
-    std::map<uint32_t, std::vector<FoundEntry>> searches;
+    std::map<uint32_t, std::vector<DirEntry>> searches;
     uint32_t next_search_id = 1;
 
-    // Opens or creates a file on its drive: the handle, or a negative DOS error number.
-    int open_file(std::string_view path, bool readable, bool writable, Disposition disposition);
+    // Opens or creates a file on its drive: the handle, or the DOS error number.
+    DosResult<int> open_file(std::string_view path, Access access, Disposition disposition);
 };
 
 }  // namespace pc::dos

@@ -6,8 +6,8 @@
 #include "dos/disk.h"
 #include "dos/dos.h"
 #include "dos/dos_impl.h"
+#include "dos/location.h"
 #include "dos/names.h"
-#include "dos/resolve.h"
 
 namespace pc::dos {
 
@@ -19,7 +19,7 @@ bool attributes_allow(uint8_t entry_attrib, int asked) {
     return (entry_attrib & kSelective & ~asked) == 0;
 }
 
-void fill(FindRecord& record, const FoundEntry& entry) {
+void fill(FindRecord& record, const DirEntry& entry) {
     record.attrib = entry.attrib;
     record.size = entry.size;
     std::memset(record.name, 0, sizeof record.name);
@@ -30,42 +30,33 @@ void fill(FindRecord& record, const FoundEntry& entry) {
 }  // namespace
 
 int Dos::findfirst(std::string_view pattern, FindRecord* record, int attrib) {
-    if (record == nullptr) {
-        last_error_ = kInvalidFunction;
-        return -1;
-    }
+    if (record == nullptr) return fail(kInvalidFunction);
     record->search_id = 0;
-    Location location;
-    int error = locate(impl_->drives, pattern, location);
-    Disk* disk = error == kOk ? disk_at(impl_->drives, location, error) : nullptr;
-    std::vector<DirEntry> entries;
-    if (disk != nullptr) error = disk->list(location.dir, entries);
-    if (error != kOk) {
-        last_error_ = error;
-        return -1;
-    }
-    std::vector<FoundEntry> matches;
-    if (!location.leaf.empty()) {
-        const FieldName wanted = pattern_fields(location.leaf);
+    const auto location = locate(impl_->drives, pattern);
+    if (!location) return fail(location.error());
+    const auto disk = disk_at(impl_->drives, *location);
+    if (!disk) return fail(disk.error());
+    auto entries = (*disk)->list(location->dir);
+    if (!entries) return fail(entries.error());
+    std::vector<DirEntry> matches;
+    if (!location->leaf.empty()) {
+        const FieldName wanted = pattern_fields(location->leaf);
         // Subdirectories have "." and ".." entries, and they come first.
-        if (!location.dir.empty() && (attrib & kDirectory)) {
+        if (!location->dir.empty() && (attrib & kDirectory)) {
             for (const char* special : {".", ".."}) {
                 if (fields_match(wanted, name_fields(special))) {
-                    matches.push_back({kDirectory, 0, special});
+                    matches.push_back({special, special, kDirectory, 0});
                 }
             }
         }
-        for (DirEntry& entry : entries) {
+        for (DirEntry& entry : *entries) {
             if (attributes_allow(entry.attrib, attrib) &&
                 fields_match(wanted, name_fields(entry.name))) {
-                matches.push_back({entry.attrib, entry.size, std::move(entry.name)});
+                matches.push_back(std::move(entry));
             }
         }
     }
-    if (matches.empty()) {
-        last_error_ = kFileNotFound;
-        return -1;
-    }
+    if (matches.empty()) return fail(kFileNotFound);
 
     auto& searches = impl_->searches;
     if (searches.size() >= Impl::kMaxSearches) searches.erase(searches.begin());
@@ -86,8 +77,7 @@ int Dos::findnext(FindRecord* record) {
     auto it = record ? searches.find(record->search_id) : searches.end();
     if (it == searches.end() || record->next_index >= it->second.size()) {
         if (it != searches.end()) searches.erase(it);
-        last_error_ = kNoMoreFiles;
-        return -1;
+        return fail(kNoMoreFiles);
     }
     fill(*record, it->second[record->next_index]);
     ++record->next_index;

@@ -22,18 +22,22 @@ int flags_for(Access access) {
 }  // namespace
 
 std::variant<std::unique_ptr<HostDirectoryDisk>, std::string> HostDirectoryDisk::at(
-    const fs::path& path, bool read_only) {
+    const fs::path& path, bool read_only, KeptListings kept) {
     Descriptor root(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid()) return path.string() + ": " + host_error_text(errno);
     std::error_code ec;
     fs::path root_path = fs::canonical(path, ec);
     if (ec) return path.string() + ": " + host_error_text(ec.value());
     return std::unique_ptr<HostDirectoryDisk>(
-        new HostDirectoryDisk(std::move(root), std::move(root_path), read_only));
+        new HostDirectoryDisk(std::move(root), std::move(root_path), read_only, kept));
 }
 
-HostDirectoryDisk::HostDirectoryDisk(Descriptor root, fs::path root_path, bool read_only)
-    : root_(std::move(root)), root_path_(std::move(root_path)), read_only_(read_only) {}
+HostDirectoryDisk::HostDirectoryDisk(Descriptor root, fs::path root_path, bool read_only,
+                                     KeptListings kept)
+    : root_(std::move(root)),
+      root_path_(std::move(root_path)),
+      read_only_(read_only),
+      kept_(kept) {}
 
 int HostDirectoryDisk::read_directory(const std::string& relative, Detail detail,
                                       HostListing& listing, bool& watched) {
@@ -87,69 +91,69 @@ int HostDirectoryDisk::resolve(DirPath dir) {
     return walk(dir, relative, nullptr);
 }
 
-int HostDirectoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
+DosResult<std::vector<DirEntry>> HostDirectoryDisk::list(DirPath dir) {
     std::string relative;
-    if (const int error = walk(dir, relative, nullptr)) return error;
+    if (const int error = walk(dir, relative, nullptr)) return DosFailure{error};
     // Sizes and write permissions change without a notice: read now, never kept. The names
     // may be kept all the same, for the lookups that follow a search.
     HostListing listing;
     bool watched = false;
     if (const int error = read_directory(relative, Detail::full, listing, watched)) {
-        return error == kFileNotFound ? kPathNotFound : error;
+        return DosFailure{error == kFileNotFound ? kPathNotFound : error};
     }
-    if (!watched) {
-        out = std::move(listing.entries);
-        return kOk;
-    }
-    out = listing.entries;
+    if (!watched) return std::move(listing.entries);
+    std::vector<DirEntry> entries = listing.entries;
     for (DirEntry& entry : listing.entries) {
         entry.size = 0;
         entry.attrib &= static_cast<uint8_t>(~kReadOnly);
     }
     kept_.store(relative, listing);
-    return kOk;
+    return entries;
 }
 
-int HostDirectoryDisk::open_file(const std::string& relative, Access access, bool truncate,
-                                 std::unique_ptr<DiskFile>& out) {
+DosResult<std::unique_ptr<DiskFile>> HostDirectoryDisk::open_file(const std::string& relative,
+                                                                  Access access, bool truncate) {
     Descriptor fd;
-    if (const int error = open_beneath(root_.get(), relative, flags_for(access), fd)) return error;
+    if (const int error = open_beneath(root_.get(), relative, flags_for(access), fd)) {
+        return DosFailure{error};
+    }
     if (access.write) {
         // Root may write any file: a file without its owner's write bit is read only for DOS
         // all the same. Emptied only once that is known.
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return dos_error_from_errno(errno);
-        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
-        if (truncate && ::ftruncate(fd.get(), 0) != 0) return dos_error_from_errno(errno);
+        if (::fstat(fd.get(), &st) != 0) return DosFailure{dos_error_from_errno(errno)};
+        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return DosFailure{kAccessDenied};
+        if (truncate && ::ftruncate(fd.get(), 0) != 0) {
+            return DosFailure{dos_error_from_errno(errno)};
+        }
     }
-    out = std::make_unique<HostFile>(std::move(fd));
-    return kOk;
+    return std::make_unique<HostFile>(std::move(fd));
 }
 
-int HostDirectoryDisk::open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-                            std::unique_ptr<DiskFile>& out) {
+DosResult<std::unique_ptr<DiskFile>> HostDirectoryDisk::open(DirPath dir, const std::string& name,
+                                                             Access access,
+                                                             Disposition disposition) {
     std::string relative;
     const HostListing* listing = nullptr;
-    if (const int error = walk(dir, relative, &listing)) return error;
-    const bool create = mode == OpenMode::create_or_truncate;
+    if (const int error = walk(dir, relative, &listing)) return DosFailure{error};
+    const bool create = disposition == Disposition::create_or_truncate;
     if (const DirEntry* entry = find_entry(listing->entries, name)) {
-        if (entry->is_directory()) return kAccessDenied;
-        if ((access.write || create) && read_only_) return kAccessDenied;
+        if (entry->is_directory()) return DosFailure{kAccessDenied};
+        if ((access.write || create) && read_only_) return DosFailure{kAccessDenied};
         // Truncating asks for write access to the file.
         const Access asked{access.read, access.write || create};
-        return open_file(below(relative, entry->host_name), asked, create, out);
+        return open_file(below(relative, entry->host_name), asked, create);
     }
-    if (!create) return kFileNotFound;
-    if (read_only_ || !listing->writable) return kAccessDenied;
+    if (!create) return DosFailure{kFileNotFound};
+    if (read_only_ || !listing->writable) return DosFailure{kAccessDenied};
     Descriptor fd;
     // O_EXCL: never through a link that the listing left out.
     if (const int error = open_beneath(root_.get(), below(relative, name),
                                        flags_for(access) | O_CREAT | O_EXCL, fd)) {
-        return error;
+        return DosFailure{error};
     }
     kept_.add(relative, DirEntry{name, name, kArchive, 0});
-    out = std::make_unique<HostFile>(std::move(fd));
-    return kOk;
+    return std::make_unique<HostFile>(std::move(fd));
 }
 
 int HostDirectoryDisk::make_directory(DirPath dir, const std::string& name) {

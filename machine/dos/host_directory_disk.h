@@ -18,19 +18,22 @@ namespace pc::dos {
 
 class HostDirectoryDisk : public Disk {
   public:
-    // The directory at `path`; the error is one line for the user.
+    // The directory at `path`; the error is one line for the user. `kept`: where listings of
+    // names are kept between lookups (listing_cache.h).
     static std::variant<std::unique_ptr<HostDirectoryDisk>, std::string> at(
-        const std::filesystem::path& path, bool read_only);
+        const std::filesystem::path& path, bool read_only,
+        KeptListings kept = KeptListings::where_noticed);
 
     int resolve(DirPath dir) override;
-    int list(DirPath dir, std::vector<DirEntry>& out) override;
-    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-             std::unique_ptr<DiskFile>& out) override;
+    DosResult<std::vector<DirEntry>> list(DirPath dir) override;
+    DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
+                                              Disposition disposition) override;
     int make_directory(DirPath dir, const std::string& name) override;
     std::optional<std::filesystem::path> host_path(DirPath dir, const std::string& name) override;
 
   protected:
-    HostDirectoryDisk(Descriptor root, std::filesystem::path root_path, bool read_only);
+    HostDirectoryDisk(Descriptor root, std::filesystem::path root_path, bool read_only,
+                      KeptListings kept);
 
   private:
     // Walks from the root down `dir`: `relative` is where it ends below the root ("." for the
@@ -43,8 +46,8 @@ class HostDirectoryDisk : public Disk {
     int read_directory(const std::string& relative, Detail detail, HostListing& listing,
                        bool& watched);
     // Opens the existing file `relative` for `access`, emptied when `truncate`.
-    int open_file(const std::string& relative, Access access, bool truncate,
-                  std::unique_ptr<DiskFile>& out);
+    DosResult<std::unique_ptr<DiskFile>> open_file(const std::string& relative, Access access,
+                                                   bool truncate);
 
     Descriptor root_;
     std::filesystem::path root_path_;

@@ -33,6 +33,7 @@ int dos_error_from_errno(int error) {
             return kWriteProtected;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // the file may grow no further: as full as a disk can be for it
             return kDiskFull;
         default:
             // EIO and whatever else the host may say: never 5, which a program may read as

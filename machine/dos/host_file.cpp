@@ -29,46 +29,53 @@ int open_beneath(int at, const std::string& relative, int flags, Descriptor& out
     }
 }
 
-std::optional<size_t> HostFile::read(std::span<std::byte> buffer) {
+DosResult<size_t> failed_write(int error, size_t done) {
+    if (dos_error_from_errno(error) == kDiskFull) return done;
+    return DosFailure{dos_error_from_errno(error)};
+}
+
+DosResult<size_t> HostFile::read(std::span<std::byte> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd_.get(), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) return DosFailure{dos_error_from_errno(errno)};
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
     return done;
 }
 
-std::optional<size_t> HostFile::read_some(std::span<std::byte> buffer) {
+DosResult<size_t> HostFile::read_some(std::span<std::byte> buffer) {
     for (;;) {
         const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
         if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) return std::nullopt;
+        if (errno != EINTR) return DosFailure{dos_error_from_errno(errno)};
     }
 }
 
-size_t HostFile::write(std::span<const std::byte> data) {
+DosResult<size_t> HostFile::write(std::span<const std::byte> data) {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd_.get(), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return failed_write(errno, done);
+        if (n == 0) break;
         done += static_cast<size_t>(n);
     }
     return done;
 }
 
-std::optional<int64_t> HostFile::seek(int64_t offset, int whence) {
+DosResult<int64_t> HostFile::seek(int64_t offset, int whence) {
     const off_t position = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
-    if (position < 0) return std::nullopt;
-    return static_cast<int64_t>(position);
+    if (position >= 0) return static_cast<int64_t>(position);
+    return DosFailure{errno == EINVAL ? kInvalidFunction : dos_error_from_errno(errno)};
 }
 
-bool HostFile::truncate_here() {
+int HostFile::truncate_here() {
     const off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
-    return position >= 0 && ::ftruncate(fd_.get(), position) == 0;
+    if (position < 0 || ::ftruncate(fd_.get(), position) != 0) return dos_error_from_errno(errno);
+    return kOk;
 }
 
 int HostFile::close() {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -19,16 +18,21 @@ class HostFile final : public DiskFile {
   public:
     explicit HostFile(Descriptor fd) : fd_(std::move(fd)) {}
 
-    std::optional<size_t> read(std::span<std::byte> buffer) override;
-    std::optional<size_t> read_some(std::span<std::byte> buffer) override;
-    size_t write(std::span<const std::byte> data) override;  // short when the host disk is full
-    std::optional<int64_t> seek(int64_t offset, int whence) override;
-    bool truncate_here() override;
+    DosResult<size_t> read(std::span<std::byte> buffer) override;
+    DosResult<size_t> read_some(std::span<std::byte> buffer) override;
+    DosResult<size_t> write(std::span<const std::byte> data) override;
+    DosResult<int64_t> seek(int64_t offset, int whence) override;
+    int truncate_here() override;
     int close() override;
 
   private:
     Descriptor fd_;
 };
+
+// The answer of a host write that failed with `error` after `done` bytes: a full host disk
+// (or quota, or file size limit) gives the short count, as a full DOS disk does; any other
+// failure its error, whatever was written before it.
+DosResult<size_t> failed_write(int error, size_t done);
 
 // Opens `relative` (a path below the directory `at`; "." for `at` itself) with POSIX `flags`
 // in one call in which the kernel keeps every step of the lookup, links included, below `at`:

@@ -15,23 +15,27 @@ class ImageFile final : public DiskFile {
     ImageFile(std::shared_ptr<const FatImage> image, FatEntry entry)
         : image_(std::move(image)), entry_(std::move(entry)) {}
 
-    std::optional<size_t> read(std::span<std::byte> buffer) override {
+    // A read of a file whose cluster chain is damaged fails as a disk that cannot be read.
+    DosResult<size_t> read(std::span<std::byte> buffer) override {
         // Past the end reads nothing, but still only from a file whose chain holds.
         const auto offset = static_cast<uint32_t>(std::min<int64_t>(position_, entry_.size));
         const long got = image_->read(
             entry_, offset, std::span(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size()));
-        if (got < 0) return std::nullopt;
+        if (got < 0) return DosFailure{kAccessDenied};
         position_ += got;
         return static_cast<size_t>(got);
     }
-    size_t write(std::span<const std::byte>) override { return 0; }
-    std::optional<int64_t> seek(int64_t offset, int whence) override {
+    // Never called: nothing opens an image's file for writing.
+    DosResult<size_t> write(std::span<const std::byte>) override {
+        return DosFailure{kAccessDenied};
+    }
+    DosResult<int64_t> seek(int64_t offset, int whence) override {
         const int64_t base = whence == SEEK_CUR ? position_ : whence == SEEK_END ? entry_.size : 0;
-        if (offset < 0 && base + offset < 0) return std::nullopt;
+        if (offset < 0 && base + offset < 0) return DosFailure{kInvalidFunction};
         position_ = base + offset;
         return position_;
     }
-    bool truncate_here() override { return false; }
+    int truncate_here() override { return kAccessDenied; }
     int close() override { return kOk; }
 
   private:
@@ -50,29 +54,29 @@ int ImageDisk::resolve(DirPath dir) {
     return entries_of(*image_, dir) ? kOk : kPathNotFound;
 }
 
-int ImageDisk::list(DirPath dir, std::vector<DirEntry>& out) {
+DosResult<std::vector<DirEntry>> ImageDisk::list(DirPath dir) {
     const auto entries = entries_of(*image_, dir);
-    if (!entries) return kPathNotFound;
-    out.clear();
+    if (!entries) return DosFailure{kPathNotFound};
+    std::vector<DirEntry> out;
     out.reserve(entries->size());
     for (const FatEntry& e : *entries) out.push_back({e.name, e.name, e.attrib, e.size});
     std::sort(out.begin(), out.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return kOk;
+    return out;
 }
 
-int ImageDisk::open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-                    std::unique_ptr<DiskFile>& out) {
+DosResult<std::unique_ptr<DiskFile>> ImageDisk::open(DirPath dir, const std::string& name,
+                                                     Access access, Disposition disposition) {
     const auto entries = entries_of(*image_, dir);
-    if (!entries) return kPathNotFound;
+    if (!entries) return DosFailure{kPathNotFound};
+    const bool existing = disposition == Disposition::open_existing;
     const auto found = std::find_if(entries->begin(), entries->end(),
                                     [&](const FatEntry& e) { return names_entry(name, e); });
     if (found == entries->end()) {
-        return mode == OpenMode::existing ? kFileNotFound : kAccessDenied;
+        return DosFailure{existing ? kFileNotFound : kAccessDenied};
     }
-    if (found->is_directory() || access.write || mode != OpenMode::existing) return kAccessDenied;
-    out = std::make_unique<ImageFile>(image_, *found);
-    return kOk;
+    if (found->is_directory() || access.write || !existing) return DosFailure{kAccessDenied};
+    return std::make_unique<ImageFile>(image_, *found);
 }
 
 int ImageDisk::make_directory(DirPath dir, const std::string&) {

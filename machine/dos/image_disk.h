@@ -17,10 +17,10 @@ class ImageDisk final : public Disk {
     explicit ImageDisk(std::shared_ptr<const FatImage> image) : image_(std::move(image)) {}
 
     int resolve(DirPath dir) override;
-    int list(DirPath dir, std::vector<DirEntry>& out) override;
+    DosResult<std::vector<DirEntry>> list(DirPath dir) override;
     // Nothing is ever written to an image: writes are refused with access denied.
-    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-             std::unique_ptr<DiskFile>& out) override;
+    DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
+                                              Disposition disposition) override;
     int make_directory(DirPath dir, const std::string& name) override;
     std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
         return std::nullopt;

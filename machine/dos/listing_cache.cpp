@@ -43,7 +43,9 @@ std::string parent_of(const std::string& dir) {
 
 }  // namespace
 
-ListingCache::ListingCache() : notices_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+ListingCache::ListingCache(KeptListings kept)
+    : kept_(kept),
+      notices_(kept == KeptListings::never ? -1 : ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 void ListingCache::refresh() {
     if (nodes_.empty()) return;
@@ -98,7 +100,7 @@ bool ListingCache::watch(const std::string& dir, int fd, unsigned long fs_type) 
         const auto parent = nodes_.find(parent_of(dir));
         if (parent == nodes_.end() || !parent->second.listing) return false;
     }
-    if (!changes_are_noticed(fs_type)) return false;
+    if (kept_ == KeptListings::where_noticed && !changes_are_noticed(fs_type)) return false;
     // The directory that was opened, whatever its path names by now.
     std::array<char, 32> self{};
     std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);

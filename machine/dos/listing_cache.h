@@ -7,7 +7,7 @@
 // it. A directory is kept only below a kept parent, so any change that gives a kept path
 // another meaning is a change in a watched directory on the way. Only file systems whose every
 // change passes through this kernel are trusted for it (local ones); on any other nothing is
-// kept.
+// kept, unless the disk's owner asks otherwise.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +22,16 @@
 
 namespace pc::dos {
 
+// Where listings are kept.
+enum class KeptListings {
+    where_noticed,  // on the file systems whose every change this kernel notices
+    always,         // on any file system: for a host whose changes all come through this kernel
+    never,          // nowhere: every lookup reads the host again
+};
+
 class ListingCache {
   public:
-    ListingCache();
+    explicit ListingCache(KeptListings kept = KeptListings::where_noticed);
 
     // Drops what the host changed since the last call.
     void refresh();
@@ -53,6 +60,7 @@ class ListingCache {
     void drop(const std::string& dir);  // with everything below it
     void drop_all();
 
+    KeptListings kept_;
     Descriptor notices_;  // invalid: the host gives no change notices, and nothing is kept
     std::map<std::string, Node> nodes_;
     std::unordered_map<int, std::string> by_watch_;

@@ -54,7 +54,7 @@ class MemoryFile final : public DiskFile {
     MemoryFile(std::shared_ptr<Contents> contents, std::shared_ptr<Shared> shared, bool changed)
         : contents_(std::move(contents)), shared_(std::move(shared)), changed_(changed) {}
 
-    std::optional<size_t> read(std::span<std::byte> buffer) override {
+    DosResult<size_t> read(std::span<std::byte> buffer) override {
         const auto& bytes = contents_->bytes;
         if (position_ >= static_cast<int64_t>(bytes.size())) return 0;
         const auto from = static_cast<size_t>(position_);
@@ -64,13 +64,13 @@ class MemoryFile final : public DiskFile {
         return n;
     }
 
-    size_t write(std::span<const std::byte> data) override {
+    DosResult<size_t> write(std::span<const std::byte> data) override {
         auto& bytes = contents_->bytes;
         const auto from = static_cast<size_t>(position_);
         // As a full disk does, the write stops where the room ends.
         const size_t limit = bytes.size() + shared_->room();
         const size_t n = from >= limit ? 0 : std::min(data.size(), limit - from);
-        if (n == 0) return 0;
+        if (n == 0) return size_t{0};
         if (from + n > bytes.size()) {
             shared_->take(from + n - bytes.size());
             bytes.resize(from + n);  // a gap before `from` reads as zeros
@@ -81,25 +81,25 @@ class MemoryFile final : public DiskFile {
         return n;
     }
 
-    std::optional<int64_t> seek(int64_t offset, int whence) override {
+    DosResult<int64_t> seek(int64_t offset, int whence) override {
         const auto size = static_cast<int64_t>(contents_->bytes.size());
         const int64_t base = whence == SEEK_CUR ? position_ : whence == SEEK_END ? size : 0;
-        if (offset < 0 && base + offset < 0) return std::nullopt;
+        if (offset < 0 && base + offset < 0) return DosFailure{kInvalidFunction};
         position_ = base + offset;
         return position_;
     }
 
-    bool truncate_here() override {
+    int truncate_here() override {
         auto& bytes = contents_->bytes;
         const auto to = static_cast<size_t>(position_);
         if (to > bytes.size()) {
-            if (!shared_->take(to - bytes.size())) return false;
+            if (!shared_->take(to - bytes.size())) return kAccessDenied;
         } else {
             shared_->used -= bytes.size() - to;
         }
         bytes.resize(to);
         changed_ = true;
-        return true;
+        return kOk;
     }
 
     int close() override {
@@ -217,10 +217,10 @@ int MemoryDisk::resolve(DirPath dir) {
     return find_directory(dir) ? kOk : kPathNotFound;
 }
 
-int MemoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
+DosResult<std::vector<DirEntry>> MemoryDisk::list(DirPath dir) {
     const Directory* at = find_directory(dir);
-    if (!at) return kPathNotFound;
-    out.clear();
+    if (!at) return DosFailure{kPathNotFound};
+    std::vector<DirEntry> out;
     out.reserve(at->entries.size());
     // The map keeps the names sorted, as a listing must be.
     for (const auto& [name, node] : at->entries) {
@@ -232,31 +232,30 @@ int MemoryDisk::list(DirPath dir, std::vector<DirEntry>& out) {
                 {name, name, kArchive, static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX))});
         }
     }
-    return kOk;
+    return out;
 }
 
-int MemoryDisk::open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-                     std::unique_ptr<DiskFile>& out) {
+DosResult<std::unique_ptr<DiskFile>> MemoryDisk::open(DirPath dir, const std::string& name,
+                                                      Access access, Disposition disposition) {
     Directory* at = find_directory(dir);
-    if (!at) return kPathNotFound;
-    const bool create = mode == OpenMode::create_or_truncate;
+    if (!at) return DosFailure{kPathNotFound};
+    const bool create = disposition == Disposition::create_or_truncate;
     auto found = at->entries.find(name);
     if (found != at->entries.end()) {
-        if (found->second.dir || (read_only_ && (create || access.write))) return kAccessDenied;
+        if (found->second.dir || (read_only_ && (create || access.write)))
+            return DosFailure{kAccessDenied};
         auto& contents = found->second.file;
         if (create) {
             shared_->used -= contents->bytes.size();
             contents->bytes.clear();
         }
-        out = std::make_unique<MemoryFile>(contents, shared_, create);
-        return kOk;
+        return std::make_unique<MemoryFile>(contents, shared_, create);
     }
-    if (!create) return kFileNotFound;
-    if (read_only_ || !is_valid_short_name(name)) return kAccessDenied;
+    if (!create) return DosFailure{kFileNotFound};
+    if (read_only_ || !is_valid_short_name(name)) return DosFailure{kAccessDenied};
     auto contents = std::make_shared<Contents>(Contents{at->path_of(name), {}});
     at->entries[name].file = contents;
-    out = std::make_unique<MemoryFile>(std::move(contents), shared_, true);
-    return kOk;
+    return std::make_unique<MemoryFile>(std::move(contents), shared_, true);
 }
 
 int MemoryDisk::make_directory(DirPath dir, const std::string& name) {

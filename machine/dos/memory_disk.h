@@ -51,9 +51,9 @@ class MemoryDisk final : public Disk {
     size_t used() const;
 
     int resolve(DirPath dir) override;
-    int list(DirPath dir, std::vector<DirEntry>& out) override;
-    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-             std::unique_ptr<DiskFile>& out) override;
+    DosResult<std::vector<DirEntry>> list(DirPath dir) override;
+    DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
+                                              Disposition disposition) override;
     int make_directory(DirPath dir, const std::string& name) override;
     std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
         return std::nullopt;

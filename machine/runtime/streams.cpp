@@ -40,8 +40,6 @@ struct Stream {
 
 namespace {
 
-enum class Disposition { open_existing, create_or_truncate };
-
 struct StreamMode {
     bool readable = false;
     bool writable = false;
@@ -71,15 +69,15 @@ std::optional<StreamMode> parse_mode(std::string_view mode) {
     return out;
 }
 
-// Fills `out` from the stream's bytes read ahead and the file; the count, or nothing (the DOS
-// error in `dos`) when the host could not read.
+// Fills `out` from the stream's bytes read ahead and the file: the count, or the DOS error of
+// a host that could not read.
 // `spare`: a buffer to read ahead into, taken when the stream has none.
-std::optional<size_t> read_stream(Stream& stream, Dos& dos, std::span<std::byte> out,
-                                  std::unique_ptr<std::byte[]>& spare) {
-    auto read = [&](std::span<std::byte> into, bool some) -> std::optional<size_t> {
+DosResult<size_t> read_stream(Stream& stream, Dos& dos, std::span<std::byte> out,
+                              std::unique_ptr<std::byte[]>& spare) {
+    auto read = [&](std::span<std::byte> into, bool some) -> DosResult<size_t> {
         const long got = some ? dos.read_some(stream.handle, into.data(), into.size())
                               : dos.read(stream.handle, into.data(), into.size());
-        if (got < 0) return std::nullopt;
+        if (got < 0) return DosFailure{static_cast<int>(-got)};
         return static_cast<size_t>(got);
     };
     if (!stream.reads_ahead) return read(out, false);
@@ -93,14 +91,14 @@ std::optional<size_t> read_stream(Stream& stream, Dos& dos, std::span<std::byte>
         if (done == out.size()) return done;
         if (out.size() - done >= kReadAhead) {  // too big to be worth going through the buffer
             const auto got = read(out.subspan(done), false);
-            if (!got) return std::nullopt;
+            if (!got) return got;
             return done + *got;
         }
         // Every byte handed out was read into it first.
         if (!stream.ahead) stream.ahead = std::move(spare);
         if (!stream.ahead) stream.ahead = std::make_unique<std::byte[]>(kReadAhead);
         const auto got = read(std::span(stream.ahead.get(), kReadAhead), true);
-        if (!got) return std::nullopt;
+        if (!got) return got;
         stream.next = 0;
         stream.end = *got;
         if (*got == 0) return done;
@@ -170,7 +168,7 @@ size_t Streams::fread(void* buffer, size_t size, size_t count, Stream* s) {
         read_stream(*stream, dos_, std::span(static_cast<std::byte*>(buffer), total), spare_ahead_);
     if (!got) {
         stream->error = true;
-        last_error_ = dos_.last_error();
+        last_error_ = got.error();
         return 0;
     }
     if (*got < total) stream->eof = true;
@@ -183,7 +181,7 @@ bool Streams::flush_gathered(Stream& stream) {
     const long result = dos_.write(stream.handle, stream.gathered.get(), held);
     if (result == static_cast<long>(held)) return true;
     stream.error = true;
-    last_error_ = result < 0 ? dos_.last_error() : kDiskFull;
+    last_error_ = result < 0 ? static_cast<int>(-result) : kDiskFull;
     return false;
 }
 
@@ -221,7 +219,7 @@ size_t Streams::fwrite(const void* buffer, size_t size, size_t count, Stream* s)
     const long result = dos_.write(stream->handle, buffer, total);
     if (result < 0) {
         stream->error = true;
-        last_error_ = dos_.last_error();
+        last_error_ = static_cast<int>(-result);
         return 0;
     }
     const auto written = static_cast<size_t>(result);

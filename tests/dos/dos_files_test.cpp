@@ -272,26 +272,25 @@ TEST(DosExit, StreamsLeftOpenAreWrittenAtExit) {
 TEST_F(DosFiles, MkdirErrorNumbers) {
     struct Case {
         const char* path;
-        int result;
         int error;
     };
     const Case cases[] = {
-        {"C:\\NEWDIR", 0, kOk},
-        {"C:\\NEWDIR", -1, kAccessDenied},
-        {"c:/newdir", -1, kAccessDenied},
-        {"C:\\GAME", -1, kAccessDenied},  // host "game"
-        {"C:\\DIGITS.TXT", -1, kAccessDenied},
-        {"C:\\", -1, kAccessDenied},
-        {"C:\\NEWDIR\\INNER", 0, kOk},
-        {"C:\\NOPARENT\\INNER", -1, kPathNotFound},
-        {"C:\\BAD*NAME", -1, kPathNotFound},
-        {"C:\\longdirectoryname", 0, kOk},
-        {"R:\\NEWDIR", -1, kAccessDenied},
-        {"Q:\\NEWDIR", -1, kInvalidDrive},
+        {"C:\\NEWDIR", kOk},
+        {"C:\\NEWDIR", kAccessDenied},
+        {"c:/newdir", kAccessDenied},
+        {"C:\\GAME", kAccessDenied},  // host "game"
+        {"C:\\DIGITS.TXT", kAccessDenied},
+        {"C:\\", kAccessDenied},
+        {"C:\\NEWDIR\\INNER", kOk},
+        {"C:\\NOPARENT\\INNER", kPathNotFound},
+        {"C:\\BAD*NAME", kPathNotFound},
+        {"C:\\longdirectoryname", kOk},
+        {"R:\\NEWDIR", kAccessDenied},
+        {"Q:\\NEWDIR", kInvalidDrive},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dos.mkdir(c.path), c.result) << c.path;
-        if (c.result != 0) {
+        EXPECT_EQ(dos.mkdir(c.path), -c.error) << c.path;
+        if (c.error != kOk) {
             EXPECT_EQ(dos.last_error(), c.error) << c.path;
         }
     }
@@ -302,7 +301,7 @@ TEST_F(DosFiles, MkdirErrorNumbers) {
 
 TEST_F(DosFiles, MkdirInUnwritableHostDirectory) {
     ::chmod(path("c/game").c_str(), 0555);
-    EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -1);
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -kAccessDenied);
     EXPECT_EQ(dos.last_error(), kAccessDenied);
     EXPECT_EQ(streams.fopen("C:\\GAME\\NEW.TXT", "wb"), nullptr);
     EXPECT_EQ(dos.last_error(), kAccessDenied);

@@ -1,14 +1,18 @@
 // A mounted directory that changes on the host while a program runs: every DOS call sees the
-// host as it is at that call, whatever the calls before it looked at.
+// host as it is at that call, whatever the calls before it looked at. Each test runs with the
+// listings kept (on whatever file system the test's folder lies) and with none kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/host_directory_disk.h"
 #include "dos_fixture.h"
 #include "runtime/streams.h"
 #include "support/dos_files.h"
@@ -20,7 +24,21 @@ using runtime::Stream;
 
 namespace fs = std::filesystem;
 
-class DosHostChanges : public HostTree {
+// How many directories this process watches for changes: those whose listings are kept.
+int watched_directories() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) != "anon_inode:inotify") continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string line; std::getline(info, line);) {
+            if (line.starts_with("inotify wd:")) ++count;
+        }
+    }
+    return count;
+}
+
+class DosHostChanges : public HostTree, public ::testing::WithParamInterface<KeptListings> {
   protected:
     void SetUp() override {
         HostTree::SetUp();
@@ -28,7 +46,10 @@ class DosHostChanges : public HostTree {
         file("c/GAME/LEVELS/L1.DAT", "one");
         file("c/GAME/longfilename.dat", "long");
         file("outside/L1.DAT", "secret");
-        mount(dos, 'C', "c");
+        auto opened = HostDirectoryDisk::at(path("c"), false, GetParam());
+        auto* disk = std::get_if<std::unique_ptr<HostDirectoryDisk>>(&opened);
+        ASSERT_NE(disk, nullptr);
+        ASSERT_FALSE(dos.mount_disk('C', std::move(*disk)).has_value());
     }
 
     // The contents of a DOS file, or nothing when it does not open.
@@ -48,7 +69,7 @@ class DosHostChanges : public HostTree {
     runtime::Streams streams{dos};
 };
 
-TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
+TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
     struct Expect {
         const char* dos_path;
         std::optional<std::string> contents;  // nothing: must not open
@@ -124,22 +145,23 @@ TEST_F(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
         // Look at everything first, so that what the calls before knew is in play.
         for (const Expect& e : c.after) read_dos(e.dos_path);
         EXPECT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
+        EXPECT_EQ(watched_directories() > 0, GetParam() == KeptListings::always);
         c.change();
         for (const Expect& e : c.after) EXPECT_EQ(read_dos(e.dos_path), e.contents) << e.dos_path;
     }
 }
 
-TEST_F(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
+TEST_P(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
     ASSERT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
     fs::remove_all(path("c/GAME/LEVELS"));
     fs::create_directory_symlink("../../outside", path("c/GAME/LEVELS"));
     EXPECT_FALSE(write_dos("C:\\GAME\\LEVELS\\NEW.DAT", "new"));
-    EXPECT_EQ(dos.mkdir("C:\\GAME\\LEVELS\\SUB"), -1);
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\LEVELS\\SUB"), -kPathNotFound);
     EXPECT_FALSE(fs::exists(path("outside/NEW.DAT")));
     EXPECT_FALSE(fs::exists(path("outside/SUB")));
 }
 
-TEST_F(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
+TEST_P(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
     file("c/GAME/longdirectory/F.DAT", "f");
     ASSERT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), "f");
     // The same short name, another host name.
@@ -149,7 +171,7 @@ TEST_F(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
     EXPECT_EQ(read_host("c/GAME/longdirectorz/G.DAT"), "g");
 }
 
-TEST_F(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {
+TEST_P(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {
     ASSERT_TRUE(write_dos("C:\\GAME\\LEVELS\\A.DAT", "a"));
     fs::rename(path("c/GAME/LEVELS"), path("c/GAME/OLD"));
     dir("c/GAME/LEVELS");
@@ -161,16 +183,22 @@ TEST_F(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {
     EXPECT_FALSE(fs::exists(path("c/GAME/OLD/SUB")));
 }
 
-TEST_F(DosHostChanges, WritePermissionChangesAreSeen) {
+TEST_P(DosHostChanges, WritePermissionChangesAreSeen) {
     ASSERT_TRUE(write_dos("C:\\GAME\\A.DAT", "a"));
     ::chmod(path("c/GAME").c_str(), 0555);
     EXPECT_FALSE(write_dos("C:\\GAME\\B.DAT", "b"));
     EXPECT_EQ(dos.last_error(), kAccessDenied);
-    EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -1);
+    EXPECT_EQ(dos.mkdir("C:\\GAME\\SUB"), -kAccessDenied);
     ::chmod(path("c/GAME").c_str(), 0755);
     EXPECT_TRUE(write_dos("C:\\GAME\\B.DAT", "b"));
     EXPECT_EQ(read_host("c/GAME/B.DAT"), "b");
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, DosHostChanges,
+                         ::testing::Values(KeptListings::always, KeptListings::never),
+                         [](const auto& listings) {
+                             return listings.param == KeptListings::always ? "Kept" : "Unkept";
+                         });
 
 }  // namespace
 }  // namespace pc::dos::test

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "dos/descriptor.h"
 #include "dos/dos.h"
 #include "dos/host_file.h"
 #include "dos_fixture.h"
@@ -155,11 +157,97 @@ TEST(HostErrors, BecomeTheDosErrorThatSaysWhat) {
         {ENOENT, kFileNotFound},     {ENOTDIR, kPathNotFound},    {ENAMETOOLONG, kPathNotFound},
         {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},
         {EPERM, kAccessDenied},      {EEXIST, kAccessDenied},     {EROFS, kWriteProtected},
-        {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},         {EIO, kGeneralFailure},
-        {ESTALE, kGeneralFailure},
+        {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},         {EFBIG, kDiskFull},
+        {EIO, kGeneralFailure},      {ESTALE, kGeneralFailure},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dos_error_from_errno(c.host), c.dos) << std::strerror(c.host);
+    }
+}
+
+// The descriptor of a host file open in this process (-1 if none): a test swaps what lies behind
+// it for a failing host.
+int descriptor_of(const fs::path& host_file) {
+    const fs::path wanted = fs::canonical(host_file);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) == wanted) return std::stoi(entry.path().filename());
+    }
+    return -1;
+}
+
+// One end of a terminal pair whose other end is closed: reads of the master and writes to the
+// slave fail with EIO, as a failing disk's do.
+Descriptor hung_up_terminal(bool master) {
+    Descriptor ends[2] = {Descriptor(::posix_openpt(O_RDWR | O_NOCTTY)), Descriptor()};
+    if (!ends[0].valid() || ::grantpt(ends[0].get()) != 0 || ::unlockpt(ends[0].get()) != 0) {
+        return {};
+    }
+    ends[1] = Descriptor(::open(::ptsname(ends[0].get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    return std::move(ends[master ? 0 : 1]);
+}
+
+// A host file that fails under an open handle or stream: the error the host gave reaches the
+// program, and a full disk is still a short count, not an error.
+TEST_F(DosHostFaults, AFailingReadOrWriteGivesTheHostsError) {
+    struct Case {
+        const char* what;
+        bool write;
+        std::function<Descriptor()> host;  // what the file's descriptor is swapped for
+        long dos_result;                   // of a handle's read or write of 4 bytes
+        int stream_error;                  // after a stream's fread, or fwrite and fclose
+    };
+    const std::vector<Case> cases = {
+        {"a read failing with EIO", false, [] { return hung_up_terminal(true); }, -kGeneralFailure,
+         kGeneralFailure},
+        {"a read failing with EBADF", false,
+         [this] { return Descriptor(::open(path("c").c_str(), O_PATH | O_CLOEXEC)); },
+         -kGeneralFailure, kGeneralFailure},
+        {"a read failing with EISDIR", false,
+         [this] { return Descriptor(::open(path("c").c_str(), O_RDONLY | O_CLOEXEC)); },
+         -kAccessDenied, kAccessDenied},
+        {"a write failing with EIO", true, [] { return hung_up_terminal(false); }, -kGeneralFailure,
+         kGeneralFailure},
+        {"a write failing with EBADF", true,
+         [] { return Descriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }, -kGeneralFailure,
+         kGeneralFailure},
+        {"a write failing with ENOSPC", true,
+         [] { return Descriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)); }, 0, kDiskFull},
+    };
+    file("c/DATA.BIN", "data");
+    Dos dos;
+    mount(dos, 'C', "c");
+    const auto swap_host = [&](const Case& c) {
+        const int fd = descriptor_of(path("c/DATA.BIN"));
+        const Descriptor failing = c.host();
+        return fd >= 0 && failing.valid() && ::dup2(failing.get(), fd) == fd;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char buffer[4] = {'a', 'b', 'c', 'd'};
+        const int handle = dos.open("C:\\DATA.BIN", c.write ? 1 : 0);
+        ASSERT_GE(handle, 0);
+        ASSERT_TRUE(swap_host(c));
+        EXPECT_EQ(c.write ? dos.write(handle, buffer, 4) : dos.read(handle, buffer, 4),
+                  c.dos_result);
+        if (c.dos_result < 0) {
+            EXPECT_EQ(dos.last_error(), -c.dos_result);
+        }
+        EXPECT_EQ(dos.close(handle), 0);
+
+        Streams streams{dos};
+        Stream* stream = streams.fopen("C:\\DATA.BIN", c.write ? "wb" : "rb");
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(swap_host(c));
+        if (c.write) {
+            EXPECT_EQ(streams.fwrite(buffer, 1, 4, stream), 4u);  // gathered, not yet written
+            EXPECT_EQ(streams.fclose(stream), -1);
+        } else {
+            EXPECT_EQ(streams.fread(buffer, 1, 4, stream), 0u);
+            EXPECT_TRUE(streams.ferror(stream));
+            streams.fclose(stream);
+        }
+        EXPECT_EQ(streams.last_error(), c.stream_error);
     }
 }
 
@@ -215,7 +303,7 @@ TEST_F(DosHostFaults, AbsoluteLinksAreNotFollowed) {
     EXPECT_EQ(read_dos(dos, "C:\\ABS.TXT"), std::nullopt);
     EXPECT_EQ(last_stream_error_, kFileNotFound);
     FindRecord record{};
-    EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), -1);
+    EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), -kFileNotFound);
 }
 
 TEST_F(DosHostFaults, AStreamWhoseHostCloseFailsClosesWithEof) {

@@ -147,7 +147,7 @@ TEST_F(MemoryDrive, TheStoreKeepsDirectoriesAndClosedFiles) {
 
 TEST_F(MemoryDrive, ARefusingStoreFailsTheWrite) {
     store.refuse_directories = true;
-    EXPECT_EQ(dos.mkdir("C:\\GAME"), -1);
+    EXPECT_EQ(dos.mkdir("C:\\GAME"), -kAccessDenied);
     EXPECT_EQ(dos.last_error(), kAccessDenied);
     EXPECT_EQ(dos.open("C:\\GAME\\A.TXT", 0), -kPathNotFound);  // not made either
 
@@ -181,16 +181,17 @@ TEST(MemoryDiskFill, AddsWhatAStoreKeptAndRefusesBadPaths) {
     EXPECT_EQ(store.file_calls, 0);
 
     const std::vector<std::string> game{"GAME"};
-    std::vector<DirEntry> entries;
-    ASSERT_EQ(disk.list(game, entries), kOk);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "DATA");
-    EXPECT_TRUE(entries[0].is_directory());
-    EXPECT_EQ(entries[1].name, "EMPTY");
+    auto entries = disk.list(game);
+    ASSERT_TRUE(entries.ok()) << entries.error();
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].name, "DATA");
+    EXPECT_TRUE((*entries)[0].is_directory());
+    EXPECT_EQ((*entries)[1].name, "EMPTY");
     const std::vector<std::string> data{"GAME", "DATA"};
-    ASSERT_EQ(disk.list(data, entries), kOk);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].size, 2u);
+    entries = disk.list(data);
+    ASSERT_TRUE(entries.ok()) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].size, 2u);
     EXPECT_EQ(disk.used(), 2u);
 }
 

@@ -134,10 +134,10 @@ TEST_F(DosPaths, CurrentDirectoryPerDrive) {
         {"c:/game/", 0, "\\GAME", "\\"},
         {"A:SUB", 0, "\\GAME", "\\SUB"},  // another drive's directory, relative to its own
         {"A:..", 0, "\\GAME", "\\"},
-        {"\\ESCAPE", -1, "\\GAME", "\\"},
-        {"README.TXT", -1, "\\GAME", "\\"},
-        {"C:\\NOPE", -1, "\\GAME", "\\"},
-        {"", -1, "\\GAME", "\\"},
+        {"\\ESCAPE", -kPathNotFound, "\\GAME", "\\"},
+        {"README.TXT", -kPathNotFound, "\\GAME", "\\"},
+        {"C:\\NOPE", -kPathNotFound, "\\GAME", "\\"},
+        {"", -kPathNotFound, "\\GAME", "\\"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos.chdir(c.path), c.result) << c.path;
@@ -158,7 +158,7 @@ TEST_F(DosPaths, CurrentDirectoryPerDrive) {
     EXPECT_EQ(dos.getdisk(), 0);
     EXPECT_EQ(lands_on("ON_A.TXT"), "a/SUB/ON_A.TXT");
 
-    EXPECT_EQ(dos.chdir("Q:\\"), -1);
+    EXPECT_EQ(dos.chdir("Q:\\"), -kInvalidDrive);
     EXPECT_EQ(dos.last_error(), kInvalidDrive);
     dos.setdisk(16);  // not mounted: ignored
     EXPECT_EQ(dos.getdisk(), 0);

@@ -109,22 +109,22 @@ TEST_F(DosSearch, AttributeFilterAndPatterns) {
 
 TEST_F(DosSearch, Errors) {
     FindRecord record;
-    EXPECT_EQ(dos.findfirst("D:\\NOPE.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos.findfirst("D:\\NOPE.*", &record, kDirectory), -kFileNotFound);
     EXPECT_EQ(dos.last_error(), kFileNotFound);
-    EXPECT_EQ(dos.findfirst("D:\\MISSING\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos.findfirst("D:\\MISSING\\*.*", &record, kDirectory), -kPathNotFound);
     EXPECT_EQ(dos.last_error(), kPathNotFound);
-    EXPECT_EQ(dos.findfirst("D:\\OUT\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos.findfirst("D:\\OUT\\*.*", &record, kDirectory), -kPathNotFound);
     EXPECT_EQ(dos.last_error(), kPathNotFound);
-    EXPECT_EQ(dos.findfirst("Q:\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos.findfirst("Q:\\*.*", &record, kDirectory), -kInvalidDrive);
     EXPECT_EQ(dos.last_error(), kInvalidDrive);
 
     ASSERT_EQ(dos.findfirst("D:\\ZETA.TXT", &record, 0), 0);
-    EXPECT_EQ(dos.findnext(&record), -1);
+    EXPECT_EQ(dos.findnext(&record), -kNoMoreFiles);
     EXPECT_EQ(dos.last_error(), kNoMoreFiles);
-    EXPECT_EQ(dos.findnext(&record), -1);  // and stays at the end
+    EXPECT_EQ(dos.findnext(&record), -kNoMoreFiles);  // and stays at the end
 
     FindRecord never_started;
-    EXPECT_EQ(dos.findnext(&never_started), -1);
+    EXPECT_EQ(dos.findnext(&never_started), -kNoMoreFiles);
 }
 
 TEST_F(DosSearch, InterleavedSearchesKeepTheirOwnPlace) {

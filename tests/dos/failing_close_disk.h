@@ -20,12 +20,11 @@ class FailingCloseDisk final : public HostDirectoryDisk {
         return std::unique_ptr<Disk>(new FailingCloseDisk(std::move(**disk)));
     }
 
-    int open(DirPath dir, const std::string& name, Access access, OpenMode mode,
-             std::unique_ptr<DiskFile>& out) override {
-        std::unique_ptr<DiskFile> file;
-        const int error = HostDirectoryDisk::open(dir, name, access, mode, file);
-        if (error == kOk) out = std::make_unique<FailingClose>(std::move(file));
-        return error;
+    DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
+                                              Disposition disposition) override {
+        auto file = HostDirectoryDisk::open(dir, name, access, disposition);
+        if (!file) return file;
+        return std::make_unique<FailingClose>(std::move(*file));
     }
 
   private:
@@ -34,14 +33,14 @@ class FailingCloseDisk final : public HostDirectoryDisk {
     class FailingClose final : public DiskFile {
       public:
         explicit FailingClose(std::unique_ptr<DiskFile> file) : file_(std::move(file)) {}
-        std::optional<size_t> read(std::span<std::byte> buffer) override {
-            return file_->read(buffer);
+        DosResult<size_t> read(std::span<std::byte> buffer) override { return file_->read(buffer); }
+        DosResult<size_t> write(std::span<const std::byte> data) override {
+            return file_->write(data);
         }
-        size_t write(std::span<const std::byte> data) override { return file_->write(data); }
-        std::optional<int64_t> seek(int64_t offset, int whence) override {
+        DosResult<int64_t> seek(int64_t offset, int whence) override {
             return file_->seek(offset, whence);
         }
-        bool truncate_here() override { return file_->truncate_here(); }
+        int truncate_here() override { return file_->truncate_here(); }
         int close() override {
             file_->close();
             return kAccessDenied;

@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImageDrive, SearchErrorsAreDosErrors) {
     mount_image();
     FindRecord record;
-    EXPECT_EQ(dos_.findfirst("A:\\*.XYZ", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.findfirst("A:\\*.XYZ", &record, kDirectory), -kFileNotFound);
     EXPECT_EQ(dos_.last_error(), kFileNotFound);
-    EXPECT_EQ(dos_.findfirst("A:\\NOPE\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.findfirst("A:\\NOPE\\*.*", &record, kDirectory), -kPathNotFound);
     EXPECT_EQ(dos_.last_error(), kPathNotFound);
-    EXPECT_EQ(dos_.findfirst("A:\\README.TXT\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.findfirst("A:\\README.TXT\\*.*", &record, kDirectory), -kPathNotFound);
     EXPECT_EQ(dos_.last_error(), kPathNotFound);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ImageDrive, CurrentDirectoryAndDriveApply) {
     dos_.setdisk(0);
     EXPECT_EQ(dos_.getdisk(), 0);
     EXPECT_EQ(fread_all("deep\\..\\DEEP\\data.bin"), big_);
-    EXPECT_EQ(dos_.chdir("A:\\README.TXT"), -1);
+    EXPECT_EQ(dos_.chdir("A:\\README.TXT"), -kPathNotFound);
     EXPECT_EQ(dos_.last_error(), kPathNotFound);
     EXPECT_EQ(dos_.chdir("\\"), 0);
     EXPECT_EQ(dos_.getcwd('A'), "\\");
@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{
             "FopenForUpdate",
             [](Dos& d) { return runtime::Streams(d).fopen("A:\\README.TXT", "r+b") == nullptr; }},
-        WriteCase{"MkdirAtRoot", [](Dos& d) { return d.mkdir("A:\\NEWDIR") == -1; }},
-        WriteCase{"MkdirNested", [](Dos& d) { return d.mkdir("A:\\SUB\\DEEP\\NEWDIR") == -1; }},
+        WriteCase{"MkdirAtRoot", [](Dos& d) { return d.mkdir("A:\\NEWDIR") < 0; }},
+        WriteCase{"MkdirNested", [](Dos& d) { return d.mkdir("A:\\SUB\\DEEP\\NEWDIR") < 0; }},
         WriteCase{"CreateExisting", [](Dos& d) { return d.create("A:\\README.TXT") < 0; }},
         WriteCase{"CreateNew", [](Dos& d) { return d.create("A:\\SUB\\NEW.TXT") < 0; }},
         WriteCase{"OpenForWriting", [](Dos& d) { return d.open("A:\\README.TXT", 1) < 0; }},
@@ -337,7 +337,7 @@ TEST_F(ImageDrive, AnImageDamagedWhileOutIsNotReadyWhenInserted) {
     EXPECT_EQ(streams_.fopen("A:\\DISK.DSK", "rb"), nullptr);
     EXPECT_EQ(streams_.last_error(), kNotReady);
     FindRecord record{};
-    EXPECT_EQ(dos_.findfirst("A:\\*.*", &record, kDirectory), -1);
+    EXPECT_EQ(dos_.findfirst("A:\\*.*", &record, kDirectory), -kNotReady);
     EXPECT_EQ(dos_.last_error(), kNotReady);
     ASSERT_TRUE(dos_.swap_disk('A'));
     EXPECT_EQ(fread_all("A:\\DISK.DSK"), bytes_of("image one"));

@@ -44,6 +44,7 @@ struct FaultPlan {
         return true;
     }
     int dos_error() const { return pc::dos::dos_error_from_errno(error); }
+    pc::dos::DosFailure failure() const { return {dos_error()}; }
 };
 
 class FaultyDisk final : public pc::dos::Disk {
@@ -55,18 +56,18 @@ class FaultyDisk final : public pc::dos::Disk {
         if (plan_.fails(HostCall::list)) return plan_.dos_error();
         return disk_->resolve(dir);
     }
-    int list(pc::dos::DirPath dir, std::vector<pc::dos::DirEntry>& out) override {
-        if (plan_.fails(HostCall::list)) return plan_.dos_error();
-        return disk_->list(dir, out);
+    pc::dos::DosResult<std::vector<pc::dos::DirEntry>> list(pc::dos::DirPath dir) override {
+        if (plan_.fails(HostCall::list)) return plan_.failure();
+        return disk_->list(dir);
     }
-    int open(pc::dos::DirPath dir, const std::string& name, pc::dos::Access access,
-             pc::dos::OpenMode mode, std::unique_ptr<pc::dos::DiskFile>& out) override {
-        const bool create = mode == pc::dos::OpenMode::create_or_truncate;
-        if (plan_.fails(create ? HostCall::create : HostCall::open)) return plan_.dos_error();
-        std::unique_ptr<pc::dos::DiskFile> file;
-        const int error = disk_->open(dir, name, access, mode, file);
-        if (error == pc::dos::kOk) out = std::make_unique<FaultyFile>(std::move(file), plan_);
-        return error;
+    pc::dos::DosResult<std::unique_ptr<pc::dos::DiskFile>> open(
+        pc::dos::DirPath dir, const std::string& name, pc::dos::Access access,
+        pc::dos::Disposition disposition) override {
+        const bool create = disposition == pc::dos::Disposition::create_or_truncate;
+        if (plan_.fails(create ? HostCall::create : HostCall::open)) return plan_.failure();
+        auto file = disk_->open(dir, name, access, disposition);
+        if (!file) return file;
+        return std::make_unique<FaultyFile>(std::move(*file), plan_);
     }
     int make_directory(pc::dos::DirPath dir, const std::string& name) override {
         if (plan_.fails(HostCall::make_directory)) return plan_.dos_error();
@@ -82,23 +83,23 @@ class FaultyDisk final : public pc::dos::Disk {
       public:
         FaultyFile(std::unique_ptr<pc::dos::DiskFile> file, FaultPlan& plan)
             : file_(std::move(file)), plan_(plan) {}
-        std::optional<size_t> read(std::span<std::byte> buffer) override {
-            if (plan_.fails(HostCall::read)) return std::nullopt;
+        pc::dos::DosResult<size_t> read(std::span<std::byte> buffer) override {
+            if (plan_.fails(HostCall::read)) return plan_.failure();
             return file_->read(buffer);
         }
-        std::optional<size_t> read_some(std::span<std::byte> buffer) override {
-            if (plan_.fails(HostCall::read)) return std::nullopt;
+        pc::dos::DosResult<size_t> read_some(std::span<std::byte> buffer) override {
+            if (plan_.fails(HostCall::read)) return plan_.failure();
             return file_->read_some(buffer);
         }
-        // A host write that fails writes nothing: the count comes back short.
-        size_t write(std::span<const std::byte> data) override {
-            if (plan_.fails(HostCall::write)) return 0;
+        // A host write that fails writes nothing, and answers as a host file's write does.
+        pc::dos::DosResult<size_t> write(std::span<const std::byte> data) override {
+            if (plan_.fails(HostCall::write)) return pc::dos::failed_write(plan_.error, 0);
             return file_->write(data);
         }
-        std::optional<int64_t> seek(int64_t offset, int whence) override {
+        pc::dos::DosResult<int64_t> seek(int64_t offset, int whence) override {
             return file_->seek(offset, whence);
         }
-        bool truncate_here() override { return file_->truncate_here(); }
+        int truncate_here() override { return file_->truncate_here(); }
         // The descriptor is gone either way; the failure says the data may not have arrived.
         int close() override {
             const int error = file_->close();

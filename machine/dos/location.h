@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_error.h"
 #include "dos/drives.h"
 
 namespace pc::dos {
@@ -18,14 +19,14 @@ struct Location {
     std::string leaf;              // the last part as given; empty when the path ends at `dir`
 };
 
-// Splits `path` (kOk, kInvalidDrive for a bad or unmounted drive, kPathNotFound for a bad name
-// before the last part).
-int locate(const DriveTable& drives, std::string_view path, Location& out);
+// Splits `path`; kInvalidDrive for a bad or unmounted drive, kPathNotFound for a bad name
+// before the last part.
+DosResult<Location> locate(const DriveTable& drives, std::string_view path);
 
 // The same for a path that names a directory as a whole: its last part joins `dir`.
-int locate_dir(const DriveTable& drives, std::string_view path, Location& out);
+DosResult<Location> locate_dir(const DriveTable& drives, std::string_view path);
 
-// The disk in the location's drive, or null (with `error` set) when none can be read.
-Disk* disk_at(DriveTable& drives, const Location& location, int& error);
+// The disk in the location's drive (never null); kNotReady when none can be read.
+DosResult<Disk*> disk_at(DriveTable& drives, const Location& location);
 
 }  // namespace pc::dos

@@ -1,4 +1,4 @@
-#include "dos/resolve.h"
+#include "dos/location.h"
 
 #include <algorithm>
 
@@ -27,15 +27,15 @@ bool step(std::vector<std::string>& dir, std::string_view part) {
 
 }  // namespace
 
-int locate(const DriveTable& drives, std::string_view path, Location& out) {
-    out = Location{};
+DosResult<Location> locate(const DriveTable& drives, std::string_view path) {
+    Location out;
     out.drive = drives.current();
     if (path.size() >= 2 && path[1] == ':') {
         out.drive = DriveTable::index_of(path[0]);
         path.remove_prefix(2);
     }
     const Drive* drive = drives.find(out.drive);
-    if (!drive) return kInvalidDrive;
+    if (!drive) return DosFailure{kInvalidDrive};
     if (path.empty() || !is_separator(path.front())) out.dir = drive->cwd;
 
     // Every part before the last separator names a directory.
@@ -44,7 +44,7 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     size_t start = 0;
     for (size_t i = 0; i < path.size(); ++i) {
         if (!is_separator(path[i])) continue;
-        if (!step(out.dir, path.substr(start, i - start))) return kPathNotFound;
+        if (!step(out.dir, path.substr(start, i - start))) return DosFailure{kPathNotFound};
         start = i + 1;
     }
     const std::string_view last = path.substr(start);
@@ -53,23 +53,23 @@ int locate(const DriveTable& drives, std::string_view path, Location& out) {
     } else {
         out.leaf = std::string(last);
     }
-    return kOk;
+    return out;
 }
 
-int locate_dir(const DriveTable& drives, std::string_view path, Location& out) {
-    if (int error = locate(drives, path, out)) return error;
-    if (!out.leaf.empty()) {
-        if (!step(out.dir, out.leaf)) return kPathNotFound;
-        out.leaf.clear();
+DosResult<Location> locate_dir(const DriveTable& drives, std::string_view path) {
+    auto out = locate(drives, path);
+    if (out && !out->leaf.empty()) {
+        if (!step(out->dir, out->leaf)) return DosFailure{kPathNotFound};
+        out->leaf.clear();
     }
-    return kOk;
+    return out;
 }
 
-Disk* disk_at(DriveTable& drives, const Location& location, int& error) {
+DosResult<Disk*> disk_at(DriveTable& drives, const Location& location) {
     Drive* drive = drives.find(location.drive);
-    Disk* disk = drive != nullptr ? drive->disk.get() : nullptr;
-    error = drive == nullptr ? kInvalidDrive : disk == nullptr ? kNotReady : kOk;
-    return disk;
+    if (drive == nullptr) return DosFailure{kInvalidDrive};
+    if (drive->disk == nullptr) return DosFailure{kNotReady};
+    return drive->disk.get();
 }
 
 }  // namespace pc::dos
