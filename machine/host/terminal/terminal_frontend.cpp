@@ -1,10 +1,7 @@
 // The terminal front-end: the PC's text screen in the user's terminal through ncursesw, the
 // terminal's keys as PC key presses, the real clock.
 //
-// Host chords (see host_chords.h), shown in the status line too:
-//   Ctrl+F4, or Ctrl+] then n   insert the next disk of the first removable drive
-//   Ctrl+] then q               power off (the run ends with exit code 130)
-//   Ctrl+] then Esc             cancels the chord
+// The host chords (common/host_chords.h) are shown in the status line too.
 // SIGINT ends the run as the power-off chord does.
 #include <curses.h>
 #include <langinfo.h>
@@ -15,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <string_view>
@@ -24,11 +20,13 @@
 
 #include "common/cp437.h"
 #include "common/drive_names.h"
+#include "common/host_chords.h"
+#include "common/real_clock.h"
 #include "dos/dos.h"
+#include "hw/video_modes.h"
 #include "terminal/curses_keys.h"
 #include "terminal/escape_decoder.h"
 #include "terminal/graphics_screen.h"
-#include "terminal/host_chords.h"
 #include "terminal/open_terminal.h"
 #include "terminal/polled_keys.h"
 #include "terminal/screen_painter.h"
@@ -69,7 +67,6 @@ class TerminalFrontend final : public HostFrontend {
                                 unicode}),
           unicode_(unicode),
           family_(term_family(termname() ? termname() : "")),
-          start_(std::chrono::steady_clock::now()),
           graphics_(STDOUT_FILENO, graphics, probe_),
           typed_(std::move(typed)) {
         leave_ = terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
@@ -86,14 +83,7 @@ class TerminalFrontend final : public HostFrontend {
     TerminalFrontend(const TerminalFrontend&) = delete;
     TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
-    MachineTime now() const override {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now() - start_)
-                            .count();
-        const auto n = static_cast<uint64_t>(ns);
-        constexpr uint64_t kNsPerSecond = 1'000'000'000;
-        return n / kNsPerSecond * kPitHz + n % kNsPerSecond * kPitHz / kNsPerSecond;
-    }
+    MachineTime now() const override { return clock_.now(); }
 
     void wait(Machine& m, MachineTime deadline, WaitKind kind) override {
         stop_if_interrupted();
@@ -136,7 +126,7 @@ class TerminalFrontend final : public HostFrontend {
         } catch (const MachineStop&) {
             gone_ = true;  // the run has ended already: there is no one to show the screen to
         }
-        const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
+        const auto width = static_cast<size_t>(COLS > 0 ? COLS : kTextColumns);
         leave_curses();
         if (gone_) return;
         // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
@@ -154,7 +144,6 @@ class TerminalFrontend final : public HostFrontend {
     }
 
   private:
-    static constexpr uint8_t kGraphicsMode = 0x10;
     static constexpr MachineTime kForever = ~MachineTime{0};
     // A key as the user presses it, or one typed before the program could look (held_keys.h).
     enum class Press { live, typed_ahead };
@@ -240,7 +229,7 @@ class TerminalFrontend final : public HostFrontend {
         frame.cursor_x = m.video().cursor_x;
         frame.cursor_y = m.video().cursor_y;
         frame.cursor = cursor_shape(m.video().cursor_start, m.video().cursor_end);
-        if (LINES > kScreenRows) {
+        if (LINES > kTextRows) {
             std::vector<DriveStatus> drives;
             for (const char d : m.dos().mounted_drives()) {
                 drives.push_back(DriveStatus{d, m.dos().is_removable(d), m.dos().disk_index(d),
@@ -454,7 +443,7 @@ class TerminalFrontend final : public HostFrontend {
 
     // False when the key was a host chord (and did what it asks for).
     bool chord_passes(Machine& m, const HostKey& key) {
-        switch (chords_.feed(key)) {
+        switch (chords_.feed(chord_key(key))) {
             case ChordAction::pass:
                 return true;
             case ChordAction::swallow:
@@ -474,7 +463,7 @@ class TerminalFrontend final : public HostFrontend {
     // Inserts the next disk of the first drive with a set of several, or says there is none.
     void next_disk(Machine& m) {
         show_notice(insert_next_disk(m));
-        if (!has_disk_set(m) && LINES <= kScreenRows) beep();  // no status line to say it on
+        if (!has_disk_set(m) && LINES <= kTextRows) beep();  // no status line to say it on
     }
 
     std::string program_;  // its name begins what is said on leaving
@@ -489,7 +478,7 @@ class TerminalFrontend final : public HostFrontend {
     bool notice_shown_ = false;
     HostChords chords_;
     TermFamily family_;
-    std::chrono::steady_clock::time_point start_;
+    RealClock clock_;
     bool active_ = true;
     bool stopped_by_host_ = false;  // powered off or interrupted, not ended by the program
     bool gone_ = false;             // the terminal refused what was written (it has hung up)
