@@ -42,8 +42,9 @@ TEST(WindowChords, NextDiskThenPowerOff) {
     ASSERT_TRUE(x->await_window("pcdemo", program, kPatience).has_value())
         << "no pcdemo window appeared: " << read_file(log);
     const auto title_shows = [&](const std::string& pattern) {
-        return poll_until([&] { return x->run("xdotool search --name '" + pattern + "'"); },
-                          kPatience);
+        return poll_until(
+            [&] { return x->run("xdotool search --name '" + pattern + "'").has_value(); },
+            kPatience);
     };
     ASSERT_TRUE(title_shows("^pcdemo - A: D1 \\(1/2\\)")) << read_file(log);
     ASSERT_TRUE(x->run("xdotool search --name '^pcdemo( - |$)' windowfocus"));
