@@ -1,13 +1,13 @@
 // Small pieces every front-end shares: the real clock in the timer's units, and whether the
 // environment names a display.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "common/display_named.h"
 #include "common/real_clock.h"
+#include "support/env_setting.h"
 
 namespace pc::host {
 namespace {
@@ -25,32 +25,6 @@ TEST(RealClock, NanosecondsAndMillisecondsAsMachineTime) {
     EXPECT_EQ(machine_time_from_ms(-3.0), 0u);  // a clock read just before its start
 }
 
-// The environment variable `name` set to `value` (or unset) for the life of the object.
-class EnvSetting {
-  public:
-    EnvSetting(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvSetting() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(DisplayNamed, AnEmptyNameIsNone) {
     struct Case {
         std::optional<std::string> x, wayland;
@@ -62,7 +36,7 @@ TEST(DisplayNamed, AnEmptyNameIsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x.value_or("(unset)") + " " + c.wayland.value_or("(unset)"));
-        const EnvSetting x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
+        const test::EnvSetting x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(display_named(), c.named);
     }
 }
