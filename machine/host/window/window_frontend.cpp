@@ -171,19 +171,11 @@ class WindowFrontend final : public HostFrontend {
 
     bool key_event(Machine& m, const SDL_KeyboardEvent& key) {
         const bool down = key.type == SDL_KEYDOWN;
-        if (const auto pc = sdl_scan_key(key.keysym.scancode)) {
-            switch (chords_.key(*pc, down)) {
-                case ChordAction::pass:
-                    break;
-                case ChordAction::swallow:
-                    return false;
-                case ChordAction::next_disk:
-                    next_disk(m);
-                    return false;
-                case ChordAction::power_off:
-                    throw MachineStop{kExitPowerOff, "powered off"};
-            }
-        }
+        const auto pc = sdl_scan_key(key.keysym.scancode);
+        const ChordAction action = pc ? chords_.key(*pc, down) : ChordAction::pass;
+        if (action == ChordAction::power_off) throw MachineStop{kExitPowerOff, "powered off"};
+        if (action == ChordAction::next_disk) next_disk(m);
+        if (action != ChordAction::pass) return false;
         const auto codes = set1_codes(key.keysym.scancode, down);
         for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
         return !codes.empty();
