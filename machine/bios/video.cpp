@@ -6,13 +6,12 @@
 #include "bios/keyboard.h"
 #include "bios/services.h"
 #include "hw/ega.h"
+#include "hw/video_modes.h"
 
 namespace pc::bios {
 
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
 constexpr uint8_t kBlankAttribute = 0x07;
 
 // Blank cells (a space in `attribute`) from cell `first` to the end of the screen.
@@ -31,8 +30,8 @@ void clear_text(Board& m) {
 
 void scroll_up(Board& m, uint8_t attribute) {
     auto cells = m.text_cells();
-    std::copy(cells.begin() + kColumns * 2, cells.end(), cells.begin());
-    blank_from(cells, (kRows - 1) * kColumns, attribute);
+    std::copy(cells.begin() + kTextColumns * 2, cells.end(), cells.begin());
+    blank_from(cells, (kTextRows - 1) * kTextColumns, attribute);
 }
 
 const std::array<uint8_t, 17>& default_palette() {
@@ -65,7 +64,7 @@ void set_mode(Board& m, uint8_t mode) {
     v.blink = true;
     v.palette = default_palette();
     m.memory().write8(bda::kVideoMode, mode);
-    m.memory().write16(bda::kScreenColumns, kColumns);
+    m.memory().write16(bda::kScreenColumns, kTextColumns);
     clear_text(m);
     set_cursor(m, 0, 0);
     set_cursor_shape(m, 6, 7);
@@ -74,7 +73,7 @@ void set_mode(Board& m, uint8_t mode) {
 
 void teletype(Board& m, uint8_t ch, std::optional<uint8_t> attribute) {
     auto& v = m.video();
-    const bool writes_cells = attribute.has_value() || v.mode == 0x03;
+    const bool writes_cells = attribute.has_value() || v.mode == kTextMode;
     uint8_t x = v.cursor_x;
     uint8_t y = v.cursor_y;
     switch (ch) {
@@ -92,21 +91,21 @@ void teletype(Board& m, uint8_t ch, std::optional<uint8_t> attribute) {
         default: {
             if (writes_cells) {
                 auto cells = m.text_cells();
-                const size_t at = (size_t{y} * kColumns + x) * 2;
+                const size_t at = (size_t{y} * kTextColumns + x) * 2;
                 if (at + 1 < cells.size()) {
                     cells[at] = ch;
                     if (attribute) cells[at + 1] = *attribute;
                 }
             }
-            if (++x >= kColumns) {
+            if (++x >= kTextColumns) {
                 x = 0;
                 ++y;
             }
         }
     }
-    if (y >= kRows) {
+    if (y >= kTextRows) {
         if (writes_cells) scroll_up(m, attribute.value_or(kBlankAttribute));
-        y = kRows - 1;
+        y = kTextRows - 1;
     }
     set_cursor(m, x, y);
 }
@@ -131,7 +130,7 @@ void video_service(Board& m, Regs& r) {
             teletype(m, r.al());
             break;
         case 0x0F:
-            r.ax = static_cast<uint16_t>((kColumns << 8) | v.mode);
+            r.ax = static_cast<uint16_t>((kTextColumns << 8) | v.mode);
             r.bx &= 0x00FF;
             break;
         case 0x10:

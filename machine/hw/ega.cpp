@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hw/video_modes.h"
+
 namespace pc {
 
 namespace {
@@ -34,11 +36,11 @@ constexpr ModeRegisters kTextMode03{{0x03, 0x00, 0x0F, 0x00, 0x02},  // planes 0
 }  // namespace
 
 Ega::Ega() {
-    reset_for_mode(0x03);
+    reset_for_mode(kTextMode);
 }
 
 void Ega::reset_for_mode(uint8_t mode) {
-    const ModeRegisters& regs = mode == 0x10 ? kGraphicsMode10 : kTextMode03;
+    const ModeRegisters& regs = mode == kGraphicsMode ? kGraphicsMode10 : kTextMode03;
     seq_.fill(0);
     gc_.fill(0);
     std::copy(regs.sequencer.begin(), regs.sequencer.end(), seq_.begin());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/machine.h"
+#include "support/env_setting.h"
 #include "window/letterbox.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
@@ -17,26 +18,9 @@
 namespace pc::host {
 namespace {
 
-// Unsets an environment variable for the life of the guard.
-class Unset {
-  public:
-    explicit Unset(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) saved_ = v;
-        ::unsetenv(name);
-    }
-    ~Unset() {
-        if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    }
-    Unset(const Unset&) = delete;
-    Unset& operator=(const Unset&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(WindowFrontend, WithoutADisplayItSaysSoInOneLine) {
-    const Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    const test::EnvSetting display("DISPLAY", std::nullopt),
+        wayland("WAYLAND_DISPLAY", std::nullopt), driver("SDL_VIDEODRIVER", std::nullopt);
     Machine m;
     std::string error;
     const auto frontend = make_window_frontend(m, "test", error);

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "common/drive_names.h"
+#include "common/host_chords.h"
 #include "core/machine.h"
 #include "dos/dos.h"
 #include "support/temp_dir.h"
 #include "terminal/colour_map.h"
 #include "terminal/cursor_shape.h"
-#include "terminal/host_chords.h"
+#include "terminal/host_key.h"
 #include "terminal/plain_glyphs.h"
 #include "terminal/screen_text.h"
 #include "terminal/status_line.h"
@@ -125,7 +126,7 @@ TEST(HostChords, PrefixAndFunctionKey) {
         SCOPED_TRACE(i);
         HostChords chords;
         std::vector<ChordAction> got;
-        for (const auto& k : cases[i].keys) got.push_back(chords.feed(k));
+        for (const auto& k : cases[i].keys) got.push_back(chords.feed(chord_key(k)));
         EXPECT_EQ(got, cases[i].actions);
     }
 }

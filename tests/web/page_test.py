@@ -512,6 +512,21 @@ class PageTest(unittest.TestCase):
         self.assertIn("Write data error !", output)
         self.assertNotIn("Install OK", output)
 
+    def test_keyboard_chords_insert_the_next_disk_and_power_off(self):
+        # The browser lets Ctrl+] through (it keeps Ctrl+F4): the host chords that start with it.
+        page = self.page("file://" + PAGE)
+        page.run("install", self.native.images)
+        page.until(lambda: "(1/2)" in page.el("drives").text, "disk 1 in drive A")
+
+        def chord(key):
+            ActionChains(page.driver).key_down(Keys.CONTROL).send_keys_to_element(
+                page.el("screen"), "]").key_up(Keys.CONTROL).perform()
+            page.keys(key)
+        chord("n")
+        page.until(lambda: "(2/2)" in page.el("drives").text, "disk 2 in drive A")
+        chord("q")
+        self.assertEqual(page.exit_code(), 130)
+
     def test_a_file_that_is_no_floppy_image_is_named_before_anything_runs(self):
         bad = os.path.join(self.work, "NOTES.IMG")
         with open(bad, "wb") as f:

@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
+#include "hw/video_modes.h"
 
 namespace pc::host {
 
@@ -66,10 +67,10 @@ std::string far_json(FarPtr p) {
 std::string screen_text(const Machine& m) {
     const auto cells = m.text_cells();
     std::string out;
-    out.reserve(25 * 81 * 2);
-    for (int y = 0; y < 25; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const uint8_t ch = cells[static_cast<size_t>(y * 80 + x) * 2];
+    out.reserve(kTextRows * (kTextColumns + 1) * 2);
+    for (int y = 0; y < kTextRows; ++y) {
+        for (int x = 0; x < kTextColumns; ++x) {
+            const uint8_t ch = cells[static_cast<size_t>(y * kTextColumns + x) * 2];
             append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
         }
         out.push_back('\n');
@@ -95,7 +96,7 @@ std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& 
     const auto ext = file.extension().string();
     if (ext == ".txt") return write_file(file, screen_text(m));
     if (ext == ".bin") {
-        if (m.video().mode == 0x10) {
+        if (m.video().mode == kGraphicsMode) {
             const auto planes = m.ega().planes_bytes();
             return write_file(file, std::string_view(reinterpret_cast<const char*>(planes.data()),
                                                      planes.size()));

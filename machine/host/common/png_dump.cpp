@@ -6,6 +6,7 @@
 #include "common/console_font.h"
 #include "common/dumps.h"
 #include "common/screen_image.h"
+#include "hw/video_modes.h"
 
 namespace pc::host {
 
@@ -30,7 +31,7 @@ std::optional<std::string> write_png(const Image& image, const std::filesystem::
 }  // namespace
 
 std::optional<std::string> dump_png(Machine& m, const std::filesystem::path& file) {
-    if (m.video().mode == 0x10) return write_png(graphics_image(m), file);
+    if (m.video().mode == kGraphicsMode) return write_png(graphics_image(m), file);
     auto font = load_console_font();
     if (auto* error = std::get_if<std::string>(&font))
         return "cannot write " + file.string() + ": " + *error;

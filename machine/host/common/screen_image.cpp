@@ -4,6 +4,7 @@
 #include <span>
 
 #include "hw/ega.h"
+#include "hw/video_modes.h"
 
 namespace pc::host {
 
@@ -97,7 +98,7 @@ Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
 }
 
 Image screen_image(Machine& m, const ConsoleFont& font, BlinkPhase phase) {
-    if (m.video().mode == 0x10) return graphics_image(m);
+    if (m.video().mode == kGraphicsMode) return graphics_image(m);
     return text_image(m, font, phase);
 }
 

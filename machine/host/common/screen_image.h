@@ -26,7 +26,6 @@ struct BlinkPhase {
 
 inline constexpr size_t kGraphicsWidth = 640, kGraphicsHeight = 350;
 inline constexpr size_t kCellWidth = 9;  // eight dots of the glyph and a gap column
-inline constexpr size_t kTextColumns = 80, kTextRows = 25;
 
 Image graphics_image(Machine& m);
 // Rows [top, bottom) of a graphics picture made anew in `image`, which is kGraphicsWidth by

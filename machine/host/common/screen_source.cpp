@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hw/ega.h"
+#include "hw/video_modes.h"
 
 namespace pc::host {
 
@@ -10,7 +11,7 @@ void screen_source(Machine& m, BlinkPhase phase, std::vector<uint8_t>& out) {
     const VideoState& v = m.video();
     out.assign(v.palette.begin(), v.palette.end());
     out.push_back(v.mode);
-    if (v.mode == 0x10) {
+    if (v.mode == kGraphicsMode) {
         for (size_t p = 0; p < 4; ++p) {
             const auto plane = std::as_const(m.ega()).plane(p);
             out.insert(out.end(), plane.begin(), plane.end());

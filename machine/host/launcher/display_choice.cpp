@@ -4,12 +4,6 @@
 
 namespace pc::host {
 
-bool display_named() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
 std::optional<Display> choose_graphics_display(bool display, bool stdout_terminal) {
     if (display) return Display::window;
     if (stdout_terminal) return Display::terminal;

@@ -9,8 +9,6 @@
 
 namespace pc::host {
 
-// A display is named in the environment (DISPLAY or WAYLAND_DISPLAY).
-bool display_named();
 std::optional<Display> choose_graphics_display(bool display, bool stdout_terminal);
 std::string no_display_message();
 // Said when the display named cannot show a window (X forwarding over SSH that has broken, say)

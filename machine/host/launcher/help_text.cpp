@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/host_chords.h"
+
 namespace pc::host {
 
 namespace {
@@ -105,11 +107,17 @@ std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
 }
 
 std::string launcher_help_footer() {
-    return "Host keys (they go to the machine, not to the program):\n"
-           "  Ctrl+F4        insert the next disk of the first drive with a disk set\n"
-           "  Ctrl+] n       the same, for terminals that cannot send Ctrl+F4\n"
-           "  Ctrl+] q       power the machine off and quit at once (exit code 130)\n"
-           "  Ctrl+] Ctrl+]  send one Ctrl+] to the program\n"
+    std::string keys = "Host keys (they go to the machine, not to the program):\n";
+    size_t widest = 0;
+    for (const HostChord& chord : kHostChords) {
+        widest = std::max(widest, chord_keys(chord, " ").size());
+    }
+    for (const HostChord& chord : kHostChords) {
+        std::string line = "  " + chord_keys(chord, " ");
+        line.resize(2 + widest + 2, ' ');
+        keys.append(line).append(chord.text).append("\n");
+    }
+    return keys +
            "To quit, leave the program the way it offers, or power the machine off with Ctrl+] "
            "then q (in a window, closing the window does the same).\n"
            "\n"

@@ -13,6 +13,11 @@ constexpr std::string_view kControlSymbols = "\\]6-";
 
 }  // namespace
 
+ChordKey chord_key(const HostKey& key) {
+    return ChordKey{key.key, (key.mods & mod::kCtrl) != 0, (key.mods & mod::kAlt) != 0,
+                    (key.mods & mod::kShift) != 0};
+}
+
 KeyChord to_chord(const HostKey& key) {
     KeyChord chord;
     if (key.mods & mod::kCtrl) chord.modifiers.push_back(ScanKey{scan::kCtrl, false});

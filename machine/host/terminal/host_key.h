@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/host_chords.h"
 #include "common/key_script.h"
 #include "hw/scancodes.h"
 
@@ -26,6 +27,8 @@ struct HostKey {
 };
 
 KeyChord to_chord(const HostKey& key);
+// The key as the host chords read it.
+ChordKey chord_key(const HostKey& key);
 // Make and break codes of one complete press.
 std::vector<uint8_t> press_codes(const HostKey& key);
 

@@ -7,11 +7,12 @@
 #include <cstddef>
 
 #include "common/screen_image.h"
+#include "hw/video_modes.h"
 
 namespace pc::host::term {
 
 struct TerminalSize {
-    int columns = 80, rows = 25;
+    int columns = kTextColumns, rows = kTextRows;
     int width_px = 0, height_px = 0;  // the text area in pixels; 0 when the terminal does not say
 };
 

@@ -45,7 +45,7 @@ void ScreenPainter::make_glyphs() {
 }
 
 bool ScreenPainter::terminal_fits() {
-    return LINES >= kScreenRows && COLS >= kScreenColumns;
+    return LINES >= kTextRows && COLS >= kTextColumns;
 }
 
 void ScreenPainter::invalidate() {
@@ -106,7 +106,7 @@ void ScreenPainter::paint_cells(const Frame& frame) {
     }
     showing_ = Showing::cells;
     last_blink_mode_ = frame.blink_mode;
-    for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
         const uint8_t ch = frame.cells[static_cast<size_t>(i) * 2];
         const uint8_t attribute = frame.cells[static_cast<size_t>(i) * 2 + 1];
         const auto word = static_cast<uint16_t>(ch | attribute << 8);
@@ -130,15 +130,15 @@ void ScreenPainter::paint_cells(const Frame& frame) {
         wchar_t glyph[2] = {glyphs_[ch], L'\0'};
         cchar_t cell;
         setcchar(&cell, glyph, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, i / kScreenColumns, i % kScreenColumns, &cell);
+        mvwadd_wch(stdscr, i / kTextColumns, i % kTextColumns, &cell);
     }
 }
 
 void ScreenPainter::paint_status(const std::string& status) {
-    if (LINES <= kScreenRows || status.empty() || status == last_status_) return;
+    if (LINES <= kTextRows || status.empty() || status == last_status_) return;
     last_status_ = status;
     wattrset(stdscr, A_REVERSE);
-    mvwaddnstr(stdscr, kScreenRows, 0, status.c_str(), COLS);
+    mvwaddnstr(stdscr, kTextRows, 0, status.c_str(), COLS);
     wclrtoeol(stdscr);
     wattrset(stdscr, A_NORMAL);
 }

@@ -9,12 +9,10 @@
 #include <span>
 #include <string>
 
+#include "hw/video_modes.h"
 #include "terminal/cursor_shape.h"
 
 namespace pc::host::term {
-
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
 
 struct Frame {
     std::span<const uint8_t> cells;  // 80 x 25, character then attribute
@@ -60,7 +58,7 @@ class ScreenPainter {
 
     PainterSetup setup_;
     Showing showing_ = Showing::nothing;
-    std::array<uint16_t, kScreenColumns * kScreenRows> last_{};
+    std::array<uint16_t, kTextColumns * kTextRows> last_{};
     bool last_blink_mode_ = true;
     std::string last_status_;
     std::string last_message_;

@@ -3,20 +3,21 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "hw/video_modes.h"
 #include "terminal/plain_glyphs.h"
 #include "terminal/screen_painter.h"
 
 namespace pc::host::term {
 
 std::string screen_text(std::span<const uint8_t> cells, size_t width, bool unicode) {
-    if (width == 0) width = kScreenColumns;
+    if (width == 0) width = kTextColumns;
     // Each row as its glyphs, up to the last that is not blank.
     std::vector<std::vector<std::string>> rows;
-    for (int y = 0; y < kScreenRows; ++y) {
+    for (int y = 0; y < kTextRows; ++y) {
         std::vector<std::string> row;
         size_t kept = 0;
-        for (int x = 0; x < kScreenColumns; ++x) {
-            const uint8_t ch = cells[static_cast<size_t>(y * kScreenColumns + x) * 2];
+        for (int x = 0; x < kTextColumns; ++x) {
+            const uint8_t ch = cells[static_cast<size_t>(y * kTextColumns + x) * 2];
             std::string glyph;
             if (unicode) {
                 append_utf8(glyph, cp437_to_unicode(ch));

@@ -9,8 +9,11 @@
 #include <span>
 #include <string>
 
+#include "hw/video_modes.h"
+
 namespace pc::host::term {
 
-std::string screen_text(std::span<const uint8_t> cells, size_t width = 80, bool unicode = true);
+std::string screen_text(std::span<const uint8_t> cells, size_t width = kTextColumns,
+                        bool unicode = true);
 
 }  // namespace pc::host::term

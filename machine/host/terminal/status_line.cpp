@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/drive_names.h"
-#include "terminal/host_chords.h"
+#include "common/host_chords.h"
 
 namespace pc::host::term {
 
@@ -40,12 +40,11 @@ std::string status_text(std::span<const DriveStatus> drives, bool prefix_pending
         drives, [](const DriveStatus& d) { return d.removable && d.disk_count >= 2; });
     std::string right;
     if (prefix_pending) {
-        right = disk_set ? "Ctrl+] ... n: next disk  q: power off  Esc: cancel  Ctrl+]: send Ctrl+]"
-                         : "Ctrl+] ... q: power off  Esc: cancel  Ctrl+]: send Ctrl+]";
+        right = prefix_brief(disk_set);
     } else if (!notice.empty()) {
         right = notice;
     } else {
-        right = disk_set ? kChordHelp : kPowerOffHelp;
+        right = chords_brief(disk_set);
     }
     std::string text;
     for (const size_t limit : kNameLimits) {

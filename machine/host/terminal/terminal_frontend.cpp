@@ -2,10 +2,7 @@
 // terminal's keys as PC key presses, the real clock. What it reads is terminal_input.h's, what
 // it shows terminal_presenter.h's; here is what ties them to the machine's waits.
 //
-// Host chords (see host_chords.h), shown in the status line too:
-//   Ctrl+F4, or Ctrl+] then n   insert the next disk of the first removable drive
-//   Ctrl+] then q               power off (the run ends with exit code 130)
-//   Ctrl+] then Esc             cancels the chord
+// The host chords (common/host_chords.h) are shown in the status line too.
 // SIGINT ends the run as the power-off chord does.
 #include <curses.h>
 #include <langinfo.h>
@@ -14,13 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <string_view>
 #include <utility>
 
 #include "common/drive_names.h"
+#include "common/real_clock.h"
+#include "hw/video_modes.h"
 #include "terminal/open_terminal.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_presenter.h"
@@ -51,7 +49,6 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
         : program_(std::move(program)),
           screen_(screen),
           restore_(std::move(restore)),
-          start_(std::chrono::steady_clock::now()),
           presenter_(graphics, probe_, unicode, [this] { rearm(); }),
           input_(*this, presenter_, probe_, term_family(termname() ? termname() : ""), unicode,
                  std::move(typed)) {
@@ -68,14 +65,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
     TerminalFrontend(const TerminalFrontend&) = delete;
     TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
-    MachineTime now() const override {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now() - start_)
-                            .count();
-        const auto n = static_cast<uint64_t>(ns);
-        constexpr uint64_t kNsPerSecond = 1'000'000'000;
-        return n / kNsPerSecond * kPitHz + n % kNsPerSecond * kPitHz / kNsPerSecond;
-    }
+    MachineTime now() const override { return clock_.now(); }
 
     void wait(Machine& m, MachineTime deadline, WaitKind kind) override {
         stop_if_interrupted();
@@ -112,7 +102,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
         } catch (const MachineStop&) {
             gone_ = true;  // the run has ended already: there is no one to show the screen to
         }
-        const auto width = static_cast<size_t>(COLS > 0 ? COLS : kScreenColumns);
+        const auto width = static_cast<size_t>(COLS > 0 ? COLS : kTextColumns);
         leave_curses();
         if (gone_) return;
         // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
@@ -221,7 +211,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
     std::string program_;  // its name begins what is said on leaving
     SCREEN* screen_;
     std::unique_ptr<TerminalRestore> restore_;
-    std::chrono::steady_clock::time_point start_;
+    RealClock clock_;
     bool active_ = true;
     bool stopped_by_host_ = false;  // powered off or interrupted, not ended by the program
     bool gone_ = false;             // the terminal refused what was written (it has hung up)

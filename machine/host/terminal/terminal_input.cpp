@@ -167,7 +167,7 @@ bool TerminalInput::handle_key(Machine& m, const HostKey& key, Press press) {
 }
 
 bool TerminalInput::chord_passes(Machine& m, const HostKey& key) {
-    const ChordAction action = chords_.feed(key);
+    const ChordAction action = chords_.feed(chord_key(key));
     if (action == ChordAction::pass) return true;
     owner_.chord_given(m, action);
     return false;

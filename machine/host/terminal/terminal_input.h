@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/host_chords.h"
 #include "core/machine.h"
 #include "terminal/escape_decoder.h"
-#include "terminal/host_chords.h"
 #include "terminal/polled_keys.h"
 #include "terminal/terminal_answers.h"
 

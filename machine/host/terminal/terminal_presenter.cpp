@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "hw/video_modes.h"
 #include "terminal/screen_text.h"
 #include "terminal/status_line.h"
 #include "terminal/terminfo.h"
 #include "terminal/write_all.h"
 
 namespace pc::host::term {
-
-namespace {
-
-constexpr uint8_t kGraphicsMode = 0x10;
-
-}  // namespace
 
 TerminalPresenter::TerminalPresenter(std::optional<PictureProtocol> graphics, TerminalProbe& probe,
                                      bool unicode, std::function<void()> arm_for_pictures)
@@ -41,7 +36,7 @@ bool TerminalPresenter::fits_screen(const Machine& m) {
 }
 
 bool TerminalPresenter::has_status_line() {
-    return LINES > kScreenRows;
+    return LINES > kTextRows;
 }
 
 void TerminalPresenter::present(Machine& m, MachineTime now, bool chord_pending) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/real_clock.h"
 #include "common/screen_image.h"
 #include "common/screen_source.h"
 #include "dos/dos.h"
@@ -36,8 +37,7 @@ WebFrontend::WebFrontend(ConsoleFont font)
     : font_(std::move(font)), start_ms_(emscripten_get_now()) {}
 
 MachineTime WebFrontend::now() const {
-    const double ms = emscripten_get_now() - start_ms_;
-    return static_cast<MachineTime>(ms * static_cast<double>(kPitHz) / 1000.0);
+    return machine_time_from_ms(emscripten_get_now() - start_ms_);
 }
 
 void WebFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
@@ -83,21 +83,34 @@ bool WebFrontend::take_events(Machine& m) {
             case kNone:
                 return keys;
             case kKeyDown:
-            case kKeyUp:
-                for (const uint8_t c : web_key_codes(code.data(), event == kKeyDown)) {
-                    m.keyboard_controller().enqueue(c);
-                    keys = true;
+            case kKeyUp: {
+                // The host chords that the browser lets through (it keeps Ctrl+F4).
+                const bool down = event == kKeyDown;
+                const auto key = scan_key_of(code.data());
+                const ChordAction action = key ? chords_.key(*key, down) : ChordAction::swallow;
+                if (action == ChordAction::pass) {
+                    for (const uint8_t c : down ? make_codes(*key) : break_codes(*key)) {
+                        m.keyboard_controller().enqueue(c);
+                        keys = true;
+                    }
                 }
+                if (action == ChordAction::next_disk) next_disk(m);
+                if (action == ChordAction::power_off) power_off();
                 break;
+            }
             case kNextDisk:
                 next_disk(m);
                 break;
             case kPowerOff:
-                throw MachineStop{130, "the machine was powered off"};
+                power_off();
             default:
                 break;
         }
     }
+}
+
+void WebFrontend::power_off() {
+    throw MachineStop{kExitPowerOff, "the machine was powered off"};
 }
 
 void WebFrontend::next_disk(Machine& m) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/chord_filter.h"
 #include "common/console_font.h"
 #include "common/drive_names.h"
 #include "common/host_frontend.h"
@@ -27,6 +28,7 @@ class WebFrontend final : public HostFrontend {
     // The page's events into the machine; true if a key reached the keyboard controller.
     bool take_events(Machine& m);
     void next_disk(Machine& m);
+    [[noreturn]] void power_off();
     void present(Machine& m);
     void show_drives(Machine& m);
 
@@ -35,6 +37,7 @@ class WebFrontend final : public HostFrontend {
     double last_present_ms_ = -1e9;
     std::vector<uint8_t> source_, shown_source_;
     DriveNames drive_names_;
+    ChordFilter chords_;
     std::string shown_drives_;
     std::string notice_;  // what the last disk change said
 };

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "hw/scancodes.h"
-
 namespace pc::host {
 
 namespace {
@@ -123,6 +121,13 @@ constexpr std::array kKeys = {
 
 }  // namespace
 
+std::optional<ScanKey> sdl_scan_key(SDL_Scancode key) {
+    for (const KeyRow& row : kKeys) {
+        if (row.host == key) return row.pc;
+    }
+    return std::nullopt;
+}
+
 std::vector<uint8_t> set1_codes(SDL_Scancode key, bool down) {
     // Two keys send longer sequences: Print Screen (a fake shift then grey 37h) and Pause,
     // which sends its whole make-and-break sequence on the way down and nothing on the way up.
@@ -134,10 +139,9 @@ std::vector<uint8_t> set1_codes(SDL_Scancode key, bool down) {
         return down ? std::vector<uint8_t>{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}
                     : std::vector<uint8_t>{};
     }
-    for (const KeyRow& row : kKeys) {
-        if (row.host == key) return down ? make_codes(row.pc) : break_codes(row.pc);
-    }
-    return {};
+    const auto pc = sdl_scan_key(key);
+    if (!pc) return {};
+    return down ? make_codes(*pc) : break_codes(*pc);
 }
 
 }  // namespace pc::host

@@ -5,10 +5,16 @@
 #include <SDL2/SDL_scancode.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "hw/scancodes.h"
 
 namespace pc::host {
 
+// The PC key of a host key; none for keys a PC keyboard does not have, and for Print Screen and
+// Pause, which send sequences of their own.
+std::optional<ScanKey> sdl_scan_key(SDL_Scancode key);
 // The bytes for a key going down (`down`) or up; empty for keys a PC keyboard does not have.
 std::vector<uint8_t> set1_codes(SDL_Scancode key, bool down);
 

@@ -15,13 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "common/chord_filter.h"
 #include "common/console_font.h"
+#include "common/display_named.h"
 #include "common/drive_names.h"
 #include "common/escaped_text.h"
+#include "common/real_clock.h"
 #include "common/screen_image.h"
 #include "common/screen_source.h"
 #include "dos/dos.h"
 #include "hw/ega.h"
+#include "hw/video_modes.h"
 #include "window/letterbox.h"
 #include "window/open_window.h"
 #include "window/picture_scaler.h"
@@ -72,10 +76,6 @@ std::string no_window_message() {
     return std::string("cannot open a window: ") + SDL_GetError() + kOtherDisplays;
 }
 
-bool display_named() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
 // SDL falls back to drivers that draw nowhere when it finds no display; a window nobody can
 // see is no window. They count only when asked for by name.
 bool shows_nothing(std::string_view driver) {
@@ -106,12 +106,7 @@ class WindowFrontend final : public HostFrontend {
         return true;
     }
 
-    MachineTime now() const override {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
-        const auto count = static_cast<uint64_t>(ns.count());
-        constexpr uint64_t kNsPerSecond = 1'000'000'000;
-        return count / kNsPerSecond * kPitHz + count % kNsPerSecond * kPitHz / kNsPerSecond;
-    }
+    MachineTime now() const override { return clock_.now(); }
 
     void wait(Machine& m, MachineTime deadline, WaitKind) override {
         for (;;) {
@@ -127,7 +122,9 @@ class WindowFrontend final : public HostFrontend {
             constexpr int64_t kLongestSleepMs = 1000;
             int64_t ms =
                 static_cast<int64_t>(std::min<uint64_t>(until_deadline, uint64_t{kLongestSleepMs}));
-            if (frame_held_ || m.video().mode != 0x10) ms = std::min(ms, until_frame.count());
+            if (frame_held_ || m.video().mode != kGraphicsMode) {
+                ms = std::min(ms, until_frame.count());
+            }
             ms = std::max<int64_t>(1, ms);
             SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
         }
@@ -174,13 +171,11 @@ class WindowFrontend final : public HostFrontend {
 
     bool key_event(Machine& m, const SDL_KeyboardEvent& key) {
         const bool down = key.type == SDL_KEYDOWN;
-        // Ctrl+F4 inserts the next disk; the F4 never reaches the program.
-        if (key.keysym.scancode == SDL_SCANCODE_F4 &&
-            (down ? (key.keysym.mod & KMOD_CTRL) : swallow_f4_up_)) {
-            swallow_f4_up_ = down;
-            if (down && !key.repeat) next_disk(m);
-            return false;
-        }
+        const auto pc = sdl_scan_key(key.keysym.scancode);
+        const ChordAction action = pc ? chords_.key(*pc, down) : ChordAction::pass;
+        if (action == ChordAction::power_off) throw MachineStop{kExitPowerOff, "powered off"};
+        if (action == ChordAction::next_disk) next_disk(m);
+        if (action != ChordAction::pass) return false;
         const auto codes = set1_codes(key.keysym.scancode, down);
         for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
         return !codes.empty();
@@ -206,7 +201,11 @@ class WindowFrontend final : public HostFrontend {
                                   removable ? m.dos().disk_count(drive) : 0);
         }
         title += drives;
-        if (!notice_.empty() && Clock::now() < notice_until_) title += " - " + escaped(notice_);
+        if (chords_.prefix_pending()) {
+            title += " - " + prefix_brief(has_disk_set(m));
+        } else if (!notice_.empty() && Clock::now() < notice_until_) {
+            title += " - " + escaped(notice_);
+        }
         if (title == shown_title_) return;
         shown_title_ = title;
         SDL_SetWindowTitle(window_.get(), title.c_str());
@@ -217,7 +216,7 @@ class WindowFrontend final : public HostFrontend {
         const auto t = Clock::now();
         frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
         if (frame_held_) return;
-        const auto elapsed = t - start_;
+        const auto elapsed = clock_.elapsed();
         const BlinkPhase phase{(elapsed / kCharacterBlink) % 2 == 0,
                                (elapsed / kCursorBlink) % 2 == 0};
         last_present_ = t;
@@ -258,7 +257,7 @@ class WindowFrontend final : public HostFrontend {
     // Brings `shown_` up to the screen that `source_` was made from; the rows that changed.
     RowBand update_picture(Machine& m, BlinkPhase phase) {
         RowBand changed;
-        if (m.video().mode == 0x10) {
+        if (m.video().mode == kGraphicsMode) {
             changed = changed_graphics_rows();
             if (shown_.width != kGraphicsWidth || shown_.height != kGraphicsHeight) {
                 shown_.width = kGraphicsWidth;
@@ -329,12 +328,12 @@ class WindowFrontend final : public HostFrontend {
     std::vector<uint8_t> shown_source_, source_;  // what the last picture was made from
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate
-    bool swallow_f4_up_ = false;
+    ChordFilter chords_;
     DriveNames drive_names_;  // the host folder behind each drive, for the title
     std::string shown_title_;
     std::string notice_;
     Clock::time_point notice_until_{};
-    Clock::time_point start_ = Clock::now();
+    RealClock clock_;
     Clock::time_point last_present_{};
 };
 
