@@ -235,6 +235,46 @@ TEST(TextPicture, CellsBlinkAndCursor) {
     EXPECT_EQ(px(text_image(m, font, {}), 0, 0), (Rgb{0x55, 0x55, 0xFF}));
 }
 
+// What blinks decides whether a front-end wakes for the blink at all: a visible cursor in text
+// mode, or a cell with bit 7 while bit 7 blinks; a screen without either is a still picture.
+TEST(TextPicture, BlinksOnlyWhereSomethingBlinks) {
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        bool cursor_shown;
+        uint8_t attribute;  // of one cell
+        bool blink;         // bit 7 blinks
+        bool blinks;
+    };
+    constexpr Case cases[] = {
+        {"cursor", 0x03, true, 0x07, true, true},
+        {"no cursor, plain cells", 0x03, false, 0x07, true, false},
+        {"no cursor, a blinking cell", 0x03, false, 0x8F, true, true},
+        {"no cursor, bit 7 a bright background", 0x03, false, 0x8F, false, false},
+        {"graphics", 0x10, true, 0x8F, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.video().mode = c.mode;
+        m.video().cursor_start = c.cursor_shown ? 6 : 0x20;
+        m.video().blink = c.blink;
+        m.text_cells()[2 * 100 + 1] = c.attribute;
+        EXPECT_EQ(screen_blinks(m), c.blinks);
+        for (const uint64_t ms : {0u, 114u, 229u, 343u}) {
+            const BlinkPhase phase = blink_phase(m, ms);
+            // Characters 229 ms on and 229 off, the cursor 114 and 114; still when nothing blinks.
+            EXPECT_EQ(phase.characters_on, !c.blinks || ms / 229 % 2 == 0) << ms;
+            EXPECT_EQ(phase.cursor_on, !c.blinks || ms / 114 % 2 == 0) << ms;
+        }
+    }
+    // The next change of either.
+    EXPECT_EQ(ms_to_blink_change(0), 114u);
+    EXPECT_EQ(ms_to_blink_change(200), 28u);
+    EXPECT_EQ(ms_to_blink_change(228), 1u);
+    EXPECT_EQ(ms_to_blink_change(229), 113u);
+}
+
 class PngDump : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(temp_.made()); }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/machine.h"
-#include "window/letterbox.h"
+#include "common/letterbox.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"

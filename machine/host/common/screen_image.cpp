@@ -1,5 +1,6 @@
 #include "common/screen_image.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -30,6 +31,28 @@ std::optional<CursorLines> cursor_lines(const VideoState& v, int height) {
 }
 
 }  // namespace
+
+bool screen_blinks(const Machine& m) {
+    const VideoState& v = m.video();
+    if (v.mode == 0x10) return false;
+    if (cursor_lines(v, 16) && v.cursor_x < kTextColumns && v.cursor_y < kTextRows) return true;
+    if (!v.blink) return false;
+    const auto cells = m.text_cells();
+    for (size_t at = 1; at < cells.size(); at += 2) {
+        if (cells[at] & 0x80) return true;
+    }
+    return false;
+}
+
+BlinkPhase blink_phase(const Machine& m, uint64_t ms) {
+    if (!screen_blinks(m)) return {};
+    return BlinkPhase{(ms / kCharacterBlinkMs) % 2 == 0, (ms / kCursorBlinkMs) % 2 == 0};
+}
+
+uint64_t ms_to_blink_change(uint64_t ms) {
+    return std::min(kCharacterBlinkMs - ms % kCharacterBlinkMs,
+                    kCursorBlinkMs - ms % kCursorBlinkMs);
+}
 
 void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom) {
     const Ega& ega = m.ega();
