@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/machine.h"
 #include "common/letterbox.h"
+#include "core/machine.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"
