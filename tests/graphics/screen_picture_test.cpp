@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "common/console_font.h"
 #include "common/cp437.h"
 #include "common/dumps.h"
 #include "common/psf_font.h"
 #include "common/screen_image.h"
+#include "common/shown_picture.h"
 #include "core/machine.h"
 #include "hw/ega.h"
 #include "hw/ega_palette.h"
@@ -273,6 +275,45 @@ TEST(TextPicture, BlinksOnlyWhereSomethingBlinks) {
     EXPECT_EQ(ms_to_blink_change(200), 28u);
     EXPECT_EQ(ms_to_blink_change(228), 1u);
     EXPECT_EQ(ms_to_blink_change(229), 113u);
+}
+
+// A front-end redraws only the rows the shown picture says changed: after each change the
+// picture equals one made whole, and the band holds just the cell rows that look different.
+TEST(ShownPicture, RedrawsOnlyTheRowsThatChanged) {
+    const ConsoleFont font = default_font();
+    const size_t h = static_cast<size_t>(font.height);
+    Machine m;
+    m.text_cells()[2 * (3 * 80 + 4)] = 'A';
+    m.text_cells()[2 * (9 * 80) + 1] = 0x8F;  // blinking on row 9
+    m.video().cursor_x = 2;
+    m.video().cursor_y = 5;
+    ShownPicture picture;
+    ASSERT_EQ(picture.update(m, font, {}), (RowBand{0, 25 * h}));
+    struct Step {
+        const char* name;
+        std::function<void(Machine&)> change;
+        BlinkPhase phase;
+        RowBand rows;  // cell rows
+    };
+    const Step steps[] = {
+        {"nothing", [](Machine&) {}, {}, {}},
+        {"a cell", [](Machine& mm) { mm.text_cells()[2 * (12 * 80 + 7)] = 'B'; }, {}, {12, 13}},
+        {"the cursor's half", [](Machine&) {}, {true, false}, {5, 6}},
+        {"the characters' half", [](Machine&) {}, {false, false}, {9, 10}},
+        {"the cursor moves", [](Machine& mm) { mm.video().cursor_y = 20; }, {false, true}, {5, 21}},
+        {"the palette", [](Machine& mm) { mm.video().palette[1] = 0x3F; }, {false, true}, {0, 25}},
+        {"bit 7 a bright background",
+         [](Machine& mm) { mm.video().blink = false; },
+         {false, true},
+         {0, 25}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(m);
+        const RowBand changed = picture.update(m, font, step.phase);
+        EXPECT_EQ(changed, (RowBand{step.rows.top * h, step.rows.bottom * h}));
+        EXPECT_TRUE(picture.image().pixels == text_image(m, font, step.phase).pixels);
+    }
 }
 
 class PngDump : public ::testing::Test {

@@ -83,14 +83,13 @@ Image graphics_image(Machine& m) {
     return image;
 }
 
-Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+void text_rows(const Machine& m, const ConsoleFont& font, BlinkPhase phase, Image& image,
+               size_t first, size_t last) {
     const VideoState& v = m.video();
     const auto cells = m.text_cells();
     const auto height = static_cast<size_t>(font.height);
-    Image image{kTextColumns * kCellWidth, kTextRows * height, {}};
-    image.pixels.resize(image.width * image.height);
     const auto cursor = cursor_lines(v, font.height);
-    for (size_t row = 0; row < kTextRows; ++row) {
+    for (size_t row = first; row < std::min(last, kTextRows); ++row) {
         for (size_t col = 0; col < kTextColumns; ++col) {
             const size_t at = (row * kTextColumns + col) * 2;
             const uint8_t code = cells[at];
@@ -116,6 +115,12 @@ Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
             }
         }
     }
+}
+
+Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+    Image image{kTextColumns * kCellWidth, kTextRows * static_cast<size_t>(font.height), {}};
+    image.pixels.resize(image.width * image.height);
+    text_rows(m, font, phase, image, 0, kTextRows);
     return image;
 }
 

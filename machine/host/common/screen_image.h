@@ -46,6 +46,10 @@ Image graphics_image(Machine& m);
 // kGraphicsHeight: a window redraws only the rows that changed.
 void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom);
 Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase = {});
+// Cell rows [first, last) of a text picture made anew in `image`, which is kTextColumns cells
+// wide and kTextRows high in `font`: a blink redraws only the rows that blink.
+void text_rows(const Machine& m, const ConsoleFont& font, BlinkPhase phase, Image& image,
+               size_t first, size_t last);
 // Whichever of the two the current video mode shows.
 Image screen_image(Machine& m, const ConsoleFont& font, BlinkPhase phase = {});
 

@@ -24,16 +24,57 @@ RowBand ShownPicture::update(Machine& m, const ConsoleFont& font, BlinkPhase pha
         }
         graphics_rows(m, shown_, changed.top, changed.bottom);
     } else {
-        Image image = text_image(m, font, phase);
-        changed = RowBand{0, image.height};
-        if (image.width == shown_.width && image.height == shown_.height) {
-            changed =
-                changed_rows(std::as_bytes(std::span(shown_.pixels)),
-                             std::as_bytes(std::span(image.pixels)), image.width * sizeof(Rgb));
+        const auto cell_height = static_cast<size_t>(font.height);
+        const size_t width = kTextColumns * kCellWidth, height = kTextRows * cell_height;
+        RowBand rows{0, kTextRows};
+        if (shown_.width != width || shown_.height != height) {
+            shown_.width = width;
+            shown_.height = height;
+            shown_.pixels.resize(width * height);
+        } else {
+            rows = changed_text_rows();
         }
-        shown_ = std::move(image);
+        text_rows(m, font, phase, shown_, rows.top, rows.bottom);
+        changed = RowBand{rows.top * cell_height, rows.bottom * cell_height};
     }
     std::swap(source_, shown_source_);
+    return changed;
+}
+
+RowBand ShownPicture::changed_text_rows() const {
+    using S = TextSource;
+    const RowBand all{0, kTextRows};
+    if (source_.size() != shown_source_.size() || source_.size() < S::kCells) return all;
+    const auto differs = [&](size_t at) { return source_[at] != shown_source_[at]; };
+    // The palette, the mode or what bit 7 means: every row.
+    for (size_t at = 0; at <= S::kMode; ++at) {
+        if (differs(at)) return all;
+    }
+    if (differs(S::kBlink)) return all;
+    const auto row_band = [](size_t row) {
+        return row < kTextRows ? RowBand{row, row + 1} : RowBand{};
+    };
+    RowBand changed;
+    constexpr size_t kRowBytes = kTextColumns * 2;
+    for (size_t row = 0; row < kTextRows; ++row) {
+        const size_t at = S::kCells + row * kRowBytes;
+        const bool cells_differ =
+            !std::equal(source_.begin() + static_cast<ptrdiff_t>(at),
+                        source_.begin() + static_cast<ptrdiff_t>(at + kRowBytes),
+                        shown_source_.begin() + static_cast<ptrdiff_t>(at));
+        // A blink of the characters redraws the rows with a blinking cell.
+        bool blinks = false;
+        if (differs(S::kCharactersOn) && source_[S::kBlink]) {
+            for (size_t x = 1; x < kRowBytes && !blinks; x += 2) blinks = source_[at + x] & 0x80;
+        }
+        if (cells_differ || blinks) changed = changed.joined(row_band(row));
+    }
+    // The cursor: where it was and where it is.
+    if (differs(S::kCursorX) || differs(S::kCursorY) || differs(S::kCursorStart) ||
+        differs(S::kCursorEnd) || differs(S::kCursorOn)) {
+        changed = changed.joined(row_band(shown_source_[S::kCursorY]))
+                      .joined(row_band(source_[S::kCursorY]));
+    }
     return changed;
 }
 

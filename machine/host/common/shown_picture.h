@@ -21,6 +21,8 @@ class ShownPicture {
     const Image& image() const { return shown_; }
 
   private:
+    // The text rows (cells) that look different between `shown_source_` and `source_`.
+    RowBand changed_text_rows() const;
     // The graphics rows whose bytes differ between `shown_source_` and `source_`; all of them
     // when the palette or the mode differs.
     RowBand changed_graphics_rows() const;
