@@ -53,7 +53,7 @@ def main():
             const show = Module.diskset.showPicture;
             Module.diskset.showPicture = (...a) => {
               show(...a); if (!window.benchFrame) window.benchFrame = performance.now(); };""")
-        print("idle CPU at the installer's dialog: %.1f%%" % (100 * idle_cpu(page)))
+        print("idle CPU at the installer's dialog: %.2f%%" % (100 * idle_cpu(page)))
         page.js("window.benchFrame = 0")
         start = time.time()
         page.keys("y")
@@ -63,7 +63,14 @@ def main():
         page.exit_code()
         print("sample install in the page, from 'y' to the end: %.2f s" % (time.time() - start))
         page.driver.get("data:text/html,<p>empty</p>")
-        print("idle CPU of an empty page: %.1f%%" % (100 * idle_cpu(page)))
+        print("idle CPU of an empty page: %.2f%%" % (100 * idle_cpu(page)))
+        page.close()
+        # The same dialog with nothing blinking: what the wait for the key itself costs.
+        page = t.Page(work, "file://" + t.PAGE + "?still")
+        page.run("install", native.images)
+        page.keys(t.Keys.ENTER, t.Keys.ENTER, t.Keys.ENTER)
+        print("idle CPU at the installer's dialog, nothing blinking (?still): %.2f%%"
+              % (100 * idle_cpu(page)))
         page.close()
 
         c = os.path.join(work, "c2")

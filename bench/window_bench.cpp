@@ -15,10 +15,11 @@
 #include <thread>
 
 #include "../tools/pcdemo/graphics_screen.h"
+#include "common/letterbox.h"
+#include "common/picture_scaler.h"
 #include "support/poll.h"
 #include "support/x_display.h"
-#include "window/letterbox.h"
-#include "window/picture_scaler.h"
+#include "window/surface_pixels.h"
 
 namespace {
 
@@ -181,7 +182,8 @@ void BM_ScaleWholePicture(benchmark::State& state) {
     const pc::host::ViewRect view = pc::host::letterbox_4_3(window_w, window_h);
     pc::host::PictureScaler scaler;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scaler.paint(picture, {0, picture_h}, *window, view));
+        benchmark::DoNotOptimize(
+            scaler.paint(picture, {0, picture_h}, pc::host::surface_pixels(*window), view));
         benchmark::ClobberMemory();
     }
 }

@@ -13,6 +13,10 @@ namespace pc::bios {
 void video_service(Board& m, Regs& regs);
 void keyboard_service(Board& m, Regs& regs);
 void timer_interrupt(Board& m);
+// What the timer interrupt does to the BIOS's count for `ticks` ticks at once: the count of the
+// day in its data area, and the midnight flag when a day ends. For ticks that passed while no
+// program code would have run on them.
+void count_ticks(Board& m, uint64_t ticks);
 
 // Set a video mode: 03h (80x25 colour text) or 10h (640x350, 16 colours). Clears the screen,
 // homes the cursor and loads the default palette.

@@ -176,17 +176,21 @@ void keyboard_service(Board& m, Regs& r) {
     }
 }
 
-void timer_interrupt(Board& m) {
+void count_ticks(Board& m, uint64_t ticks) {
     Memory& mem = m.memory();
-    uint32_t ticks = static_cast<uint32_t>(mem.read16(bda::kTickCount)) |
-                     (static_cast<uint32_t>(mem.read16(bda::kTickCount + 2)) << 16);
-    // The BIOS day is 1,573,040 ticks long (0x1800B0).
-    if (++ticks >= 0x1800B0) {
-        ticks = 0;
-        mem.write8(bda::kMidnightFlag, 1);
-    }
-    mem.write16(bda::kTickCount, static_cast<uint16_t>(ticks));
-    mem.write16(bda::kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+    const uint64_t count = static_cast<uint64_t>(mem.read16(bda::kTickCount)) |
+                           (static_cast<uint64_t>(mem.read16(bda::kTickCount + 2)) << 16);
+    // The BIOS day is 1,573,040 ticks long (0x1800B0); the flag says a midnight passed.
+    constexpr uint64_t kTicksPerDay = 0x1800B0;
+    const uint64_t total = count + ticks;
+    if (total >= kTicksPerDay) mem.write8(bda::kMidnightFlag, 1);
+    const auto now = static_cast<uint32_t>(total % kTicksPerDay);
+    mem.write16(bda::kTickCount, static_cast<uint16_t>(now));
+    mem.write16(bda::kTickCount + 2, static_cast<uint16_t>(now >> 16));
+}
+
+void timer_interrupt(Board& m) {
+    count_ticks(m, 1);
     m.interrupt(0x1C);  // the user tick hook
     m.out8(0x20, 0x20);
 }

@@ -23,6 +23,9 @@ namespace {
 // any far pointer can be told to be one of them or not.
 constexpr uint16_t kRoutineSegment = 0xF800;
 constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledges can't hang us
+// How long a key wait that no tick needs to interrupt hands the front-end at once. Waking then
+// costs nothing worth counting; the front-end comes back earlier when a key arrives.
+constexpr MachineTime kUnwatchedKeyWait = kPitHz;
 
 }  // namespace
 
@@ -40,7 +43,9 @@ Machine::Machine(MachineConfig config)
     // Every vector points at a routine that returns at once, as a BIOS would leave them.
     const FarPtr iret = install_routine([](Machine&) {});
     for (int n = 0; n < 256; ++n) set_vector(static_cast<uint8_t>(n), iret);
-    set_vector(0x08, install_routine([](Machine& m) { bios::timer_interrupt(m); }));
+    bios_tick_hook_ = iret;
+    bios_timer_ = install_routine([](Machine& m) { bios::timer_interrupt(m); });
+    set_vector(0x08, bios_timer_);
     set_vector(0x09, install_routine([](Machine& m) { bios::keyboard_interrupt(m); }));
     bios::set_mode(*this, 0x03);
     start_vector8 = get_vector(0x08);
@@ -159,8 +164,30 @@ uint16_t Machine::read_key() {
     for (;;) {
         service_interrupts();
         if (const auto word = bios::pop_key(*this)) return *word;
-        wait_for(pit_.next_tick(), WaitKind::key);
+        if (!ticks_run_no_program_code()) {
+            wait_for(pit_.next_tick(), WaitKind::key);
+            continue;
+        }
+        // Every tick would only count in the BIOS's data area: rather than wake at each one
+        // (18 times a second, for a program that may wait for minutes), wait for the key alone
+        // and count the ticks that passed meanwhile.
+        wait_for(now() + kUnwatchedKeyWait, WaitKind::key);
+        count_unwatched_ticks();
     }
+}
+
+bool Machine::ticks_run_no_program_code() {
+    constexpr uint8_t kTimerLine = 1;  // IRQ 0
+    return interrupts_enabled_ && (pic_.in_service() & kTimerLine) == 0 &&
+           (pic_.read_port(0x21) & kTimerLine) == 0 && get_vector(0x08) == bios_timer_ &&
+           get_vector(0x1C) == bios_tick_hook_;
+}
+
+void Machine::count_unwatched_ticks() {
+    const uint64_t ticks = pit_.advance(now());
+    if (ticks == 0) return;
+    timer_interrupts_ += ticks;
+    bios::count_ticks(*this, ticks);
 }
 
 bool Machine::key_ready() {

@@ -164,6 +164,11 @@ class Machine final : public conio::ConsoleBoard {
     // Empties the memory arena and loads the program's block with its segment prefix.
     void load_program_block();
     void wait_for(MachineTime deadline, WaitKind kind);
+    // Whether a timer tick runs nothing but the BIOS's own count: vectors 8 and 1Ch are still
+    // those the machine set up, and a tick would be taken at once (not masked, not held).
+    bool ticks_run_no_program_code();
+    // Counts the ticks that fell due while no program code watched them, as the BIOS would have.
+    void count_unwatched_ticks();
 
     MachineConfig config_;
     Memory memory_;
@@ -181,6 +186,7 @@ class Machine final : public conio::ConsoleBoard {
     bool interrupts_enabled_ = true;
     MachineTime idle_clock_ = 0;  // time without a front-end
     uint64_t timer_interrupts_ = 0;
+    FarPtr bios_timer_{}, bios_tick_hook_{};  // vectors 8 and 1Ch as the machine set them up
 
     struct PortRange {
         uint16_t first, last;

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "../tools/pcdemo/graphics_screen.h"
+#include "common/letterbox.h"
+#include "common/picture_scaler.h"
 #include "support/files.h"
 #include "support/host_tools.h"
 #include "support/paths.h"
@@ -22,8 +24,7 @@
 #include "support/poll.h"
 #include "support/temp_dir.h"
 #include "support/x_display.h"
-#include "window/letterbox.h"
-#include "window/picture_scaler.h"
+#include "window/surface_pixels.h"
 
 namespace pc::test {
 namespace {
@@ -230,7 +231,7 @@ double shown_share(const Capture& screen, const WindowGeometry& window, const Ca
     const host::RowBand band =
         host::view_rows({static_cast<size_t>(area.top), static_cast<size_t>(area.bottom)},
                         picture.height, static_cast<size_t>(view.h));
-    scaler.paint(picture, {0, picture.height}, *scaled, view);
+    scaler.paint(picture, {0, picture.height}, host::surface_pixels(*scaled), view);
     size_t same = 0, total = 0;
     const host::RowBand columns =
         host::view_rows({static_cast<size_t>(area.left), static_cast<size_t>(area.right)},

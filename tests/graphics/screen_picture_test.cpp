@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "common/console_font.h"
 #include "common/cp437.h"
 #include "common/dumps.h"
 #include "common/psf_font.h"
 #include "common/screen_image.h"
+#include "common/shown_picture.h"
 #include "core/machine.h"
 #include "hw/ega.h"
 #include "hw/ega_palette.h"
@@ -233,6 +235,85 @@ TEST(TextPicture, CellsBlinkAndCursor) {
     EXPECT_EQ(px(off, 0, 0), white);
     cells[0] = ' ';
     EXPECT_EQ(px(text_image(m, font, {}), 0, 0), (Rgb{0x55, 0x55, 0xFF}));
+}
+
+// What blinks decides whether a front-end wakes for the blink at all: a visible cursor in text
+// mode, or a cell with bit 7 while bit 7 blinks; a screen without either is a still picture.
+TEST(TextPicture, BlinksOnlyWhereSomethingBlinks) {
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        bool cursor_shown;
+        uint8_t attribute;  // of one cell
+        bool blink;         // bit 7 blinks
+        bool blinks;
+    };
+    constexpr Case cases[] = {
+        {"cursor", 0x03, true, 0x07, true, true},
+        {"no cursor, plain cells", 0x03, false, 0x07, true, false},
+        {"no cursor, a blinking cell", 0x03, false, 0x8F, true, true},
+        {"no cursor, bit 7 a bright background", 0x03, false, 0x8F, false, false},
+        {"graphics", 0x10, true, 0x8F, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.video().mode = c.mode;
+        m.video().cursor_start = c.cursor_shown ? 6 : 0x20;
+        m.video().blink = c.blink;
+        m.text_cells()[2 * 100 + 1] = c.attribute;
+        EXPECT_EQ(screen_blinks(m), c.blinks);
+        for (const uint64_t ms : {0u, 114u, 229u, 343u}) {
+            const BlinkPhase phase = blink_phase(m, ms);
+            // Characters 229 ms on and 229 off, the cursor 114 and 114; still when nothing blinks.
+            EXPECT_EQ(phase.characters_on, !c.blinks || ms / 229 % 2 == 0) << ms;
+            EXPECT_EQ(phase.cursor_on, !c.blinks || ms / 114 % 2 == 0) << ms;
+        }
+    }
+    // The next change of either.
+    EXPECT_EQ(ms_to_blink_change(0), 114u);
+    EXPECT_EQ(ms_to_blink_change(200), 28u);
+    EXPECT_EQ(ms_to_blink_change(228), 1u);
+    EXPECT_EQ(ms_to_blink_change(229), 113u);
+}
+
+// A front-end redraws only the rows the shown picture says changed: after each change the
+// picture equals one made whole, and the band holds just the cell rows that look different.
+TEST(ShownPicture, RedrawsOnlyTheRowsThatChanged) {
+    const ConsoleFont font = default_font();
+    const size_t h = static_cast<size_t>(font.height);
+    Machine m;
+    m.text_cells()[2 * (3 * 80 + 4)] = 'A';
+    m.text_cells()[2 * (9 * 80) + 1] = 0x8F;  // blinking on row 9
+    m.video().cursor_x = 2;
+    m.video().cursor_y = 5;
+    ShownPicture picture;
+    ASSERT_EQ(picture.update(m, font, {}), (RowBand{0, 25 * h}));
+    struct Step {
+        const char* name;
+        std::function<void(Machine&)> change;
+        BlinkPhase phase;
+        RowBand rows;  // cell rows
+    };
+    const Step steps[] = {
+        {"nothing", [](Machine&) {}, {}, {}},
+        {"a cell", [](Machine& mm) { mm.text_cells()[2 * (12 * 80 + 7)] = 'B'; }, {}, {12, 13}},
+        {"the cursor's half", [](Machine&) {}, {true, false}, {5, 6}},
+        {"the characters' half", [](Machine&) {}, {false, false}, {9, 10}},
+        {"the cursor moves", [](Machine& mm) { mm.video().cursor_y = 20; }, {false, true}, {5, 21}},
+        {"the palette", [](Machine& mm) { mm.video().palette[1] = 0x3F; }, {false, true}, {0, 25}},
+        {"bit 7 a bright background",
+         [](Machine& mm) { mm.video().blink = false; },
+         {false, true},
+         {0, 25}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(m);
+        const RowBand changed = picture.update(m, font, step.phase);
+        EXPECT_EQ(changed, (RowBand{step.rows.top * h, step.rows.bottom * h}));
+        EXPECT_TRUE(picture.image().pixels == text_image(m, font, step.phase).pixels);
+    }
 }
 
 class PngDump : public ::testing::Test {

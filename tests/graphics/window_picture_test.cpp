@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/letterbox.h"
+#include "common/picture_scaler.h"
+#include "common/row_band.h"
 #include "common/screen_image.h"
-#include "window/letterbox.h"
-#include "window/picture_scaler.h"
-#include "window/row_band.h"
+#include "window/surface_pixels.h"
 
 namespace pc::host {
 namespace {
@@ -115,7 +116,7 @@ TEST(WindowPicture, WholePictureAreaSampled) {
         const Image picture = numbered_picture(c.picture_w, c.picture_h);
         const ViewRect view = letterbox_4_3(c.window_w, c.window_h);
         PictureScaler scaler;
-        const RowBand rows = scaler.paint(picture, {0, c.picture_h}, *window, view);
+        const RowBand rows = scaler.paint(picture, {0, c.picture_h}, surface_pixels(*window), view);
         EXPECT_EQ(rows, (RowBand{0, static_cast<size_t>(view.h)}));
         const uint32_t bar = SDL_MapRGB(window->format, 1, 2, 3);
         int wrong = 0;
@@ -169,7 +170,8 @@ TEST(WindowPicture, EveryColumnCountsTheSame) {
             const Surface window = window_pixels(window_w, 3);
             ASSERT_TRUE(window);
             PictureScaler scaler;
-            scaler.paint(picture, {0, kHeight}, *window, ViewRect{0, 0, window_w, 3});
+            scaler.paint(picture, {0, kHeight}, surface_pixels(*window),
+                         ViewRect{0, 0, window_w, 3});
             long sum = 0;
             for (int x = 0; x < window_w; ++x) {
                 uint8_t r = 0, g = 0, b = 0;
@@ -202,13 +204,13 @@ TEST(WindowPicture, ChangedBandOverOldEqualsNewWhole) {
             const Surface banded = window_pixels(c.window_w, c.window_h);
             ASSERT_TRUE(whole && banded);
             PictureScaler scaler;
-            scaler.paint(new_picture, {0, c.picture_h}, *whole, view);
-            scaler.paint(old_picture, {0, c.picture_h}, *banded, view);
+            scaler.paint(new_picture, {0, c.picture_h}, surface_pixels(*whole), view);
+            scaler.paint(old_picture, {0, c.picture_h}, surface_pixels(*banded), view);
             const Surface before = window_pixels(c.window_w, c.window_h);
             ASSERT_TRUE(before);
             std::memcpy(before->pixels, banded->pixels,
                         static_cast<size_t>(banded->pitch) * banded->h);
-            const RowBand rows = scaler.paint(new_picture, band, *banded, view);
+            const RowBand rows = scaler.paint(new_picture, band, surface_pixels(*banded), view);
             int wrong = 0, outside_touched = 0;
             for (int y = 0; y < c.window_h; ++y) {
                 const bool in_rows = y >= view.y + static_cast<int>(rows.top) &&

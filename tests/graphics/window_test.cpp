@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "common/letterbox.h"
 #include "core/machine.h"
 #include "support/env_setting.h"
-#include "window/letterbox.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"

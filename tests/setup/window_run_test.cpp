@@ -12,14 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "common/letterbox.h"
+#include "common/picture_scaler.h"
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
 #include "support/host_tools.h"
 #include "support/paths.h"
 #include "support/poll.h"
 #include "support/x_display.h"
-#include "window/letterbox.h"
-#include "window/picture_scaler.h"
+#include "window/surface_pixels.h"
 
 namespace setup::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(WindowRunTest, WindowShowsTheHeadlessPictureLetterboxed) {
         SDL_FreeSurface);
     ASSERT_TRUE(scaled);
     pc::host::PictureScaler scaler;
-    scaler.paint(picture, {0, 350}, *scaled, view);
+    scaler.paint(picture, {0, 350}, pc::host::surface_pixels(*scaled), view);
     int compared = 0, lit = 0, wrong = 0;
     for (int y = view.y; y < view.y + view.h; ++y) {
         for (int x = view.x; x < view.x + view.w; ++x) {

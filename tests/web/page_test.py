@@ -32,6 +32,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 PAGE, BIN, DISKS = (os.path.abspath(p) for p in sys.argv[1:4])
 del sys.argv[1:4]
 WAIT = 60  # seconds a page may take for one step before the test fails
+# The page shows the machine's pixels one to one and nothing blinking, as the native dumps do.
+STILL = "?still"
 
 
 def read_png(path):
@@ -73,6 +75,53 @@ def read_png(path):
     if channels == 4:
         pixels = b"".join(pixels[i:i + 3] for i in range(0, len(pixels), 4))
     return width, height, pixels
+
+
+def letterbox_4_3(width, height):
+    w, h = width, width * 3 // 4
+    if h > height:
+        h = height
+        w = h * 4 // 3
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def scaling_faults(picture, canvas):
+    """The canvas pixels that area sampling of `picture` into the canvas's 4:3 view cannot
+    give, the first of each row as (x, y, what it shows): a pixel within one picture pixel shows exactly its colour,
+    one across an edge each channel between those it covers, the bars black. Pictures are
+    (width, height, RGB bytes)."""
+    pw, ph, src = picture
+    cw, ch, got = canvas
+    vx, vy, vw, vh = letterbox_4_3(cw, ch)
+    # The picture pixels under each view column and row: [first, last].
+    cols = [(x * pw // vw, ((x + 1) * pw - 1) // vw) for x in range(vw)]
+    rows = [(y * ph // vh, ((y + 1) * ph - 1) // vh) for y in range(vh)]
+    black = b"\0\0\0"
+
+    @functools.lru_cache(maxsize=None)
+    def bounds(r0, r1):
+        """The least and the most each channel of each canvas row over picture rows r0-r1."""
+        lines = [src[r * pw * 3:(r + 1) * pw * 3] for r in range(r0, r1 + 1)]
+        low, high = bytes(map(min, *lines)) if r1 > r0 else lines[0], \
+            bytes(map(max, *lines)) if r1 > r0 else lines[0]
+        def across(line, pick):
+            return b"".join(line[c0 * 3:c0 * 3 + 3] if c0 == c1 else
+                            bytes(pick(line[c * 3 + i] for c in range(c0, c1 + 1)) for i in range(3))
+                            for c0, c1 in cols)
+        left, right = black * vx, black * (cw - vx - vw)
+        return left + across(low, min) + right, left + across(high, max) + right
+
+    faults = []
+    for y in range(ch):
+        shown = got[y * cw * 3:(y + 1) * cw * 3]
+        low, high = bounds(*rows[y - vy]) if vy <= y < vy + vh else (black * cw, black * cw)
+        if low == high and shown == low:
+            continue
+        for i, (g, lo, hi) in enumerate(zip(shown, low, high)):
+            if not lo <= g <= hi:
+                faults.append((i // 3 % cw, y, tuple(shown[i // 3 * 3:i // 3 * 3 + 3])))
+                break
+    return faults
 
 
 def tree_of(root):
@@ -209,13 +258,14 @@ class StaticServer:
 class Page:
     """One headless Chromium with a fresh profile, showing the page."""
 
-    def __init__(self, work, url):
+    def __init__(self, work, url, device_scale=1):
         self.downloads = tempfile.mkdtemp(dir=work, prefix="downloads")
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         for flag in ("--headless", "--no-sandbox", "--disable-gpu",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--window-size=1200,1400",
+                     "--force-device-scale-factor=%s" % device_scale,
                      "--user-data-dir=" + tempfile.mkdtemp(dir=work, prefix="profile")):
             options.add_argument(flag)
         options.add_experimental_option("prefs", {
@@ -327,8 +377,8 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def page(self, url):
-        page = Page(self.work, url)
+    def page(self, url, device_scale=1):
+        page = Page(self.work, url, device_scale)
         self.addCleanup(page.close)
         return page
 
@@ -342,14 +392,14 @@ class PageTest(unittest.TestCase):
         return page.exit_code()
 
     def test_install_then_setup_after_reload_from_file_url(self):
-        page = self.page("file://" + PAGE)
+        page = self.page("file://" + PAGE + STILL)
         self.assertEqual(self.install(page), 0)
         self.assertIn("Install OK !!", page.el("output").text)
         installed = page.download_c()
         self.assertEqual(tree_of_zip(installed), self.native.installed)
 
         # A reload keeps drive C; setup starts in the game's folder.
-        page.open("file://" + PAGE)
+        page.open("file://" + PAGE + STILL)
         self.assertEqual(page.el("cfolder").get_attribute("value"), "VELK")
         self.setup_tapped(page)
 
@@ -501,10 +551,35 @@ class PageTest(unittest.TestCase):
                                  "bad.zip: %s: drive C is as it was." % said)
                 self.assertEqual(tree_of_zip(page.download_c()), kept)
 
+    def test_the_screen_fills_the_canvas_device_pixels_crisply_at_4_3(self):
+        # At a device scale of 1.5 the canvas is 1440 x 1080 device pixels: the dialog's 720 x
+        # 400 pixels go to 2 x 2.7 of them. Every canvas pixel that lies within one of the
+        # picture's shows exactly its colour (no smoothing by the browser); one across an edge
+        # shows a blend of the pixels it covers, each channel between theirs.
+        page = self.page("file://" + PAGE, device_scale=1.5)
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        want = read_png(self.native.path("dialog.png"))
+        size = page.js("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [Math.round(r.width * devicePixelRatio), Math.round(r.height * devicePixelRatio)];""")
+        self.assertEqual(size, [1440, 1080])
+        last = [None]
+
+        def scaled_right():
+            last[0] = page.canvas()
+            return last[0][:2] == tuple(size) and not scaling_faults(want, last[0])
+        try:
+            page.until(scaled_right, "the canvas to show the dialog scaled")
+        except AssertionError:
+            faults = scaling_faults(want, last[0])
+            raise AssertionError("canvas %dx%d: %d rows with wrong pixels, the first %s" % (
+                last[0][0], last[0][1], len(faults), faults[:5]))
+
     def test_a_small_storage_quota_fails_the_install(self):
         server = StaticServer(os.path.dirname(PAGE))
         self.addCleanup(server.close)
-        page = self.page(server.origin + "/" + os.path.basename(PAGE))
+        page = self.page(server.origin + "/" + os.path.basename(PAGE) + STILL)
         page.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
                                     {"origin": server.origin, "quotaSize": 16 * 1024})
         self.assertEqual(self.install(page), 1)

@@ -1,5 +1,6 @@
 #include "common/screen_image.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -32,6 +33,28 @@ std::optional<CursorLines> cursor_lines(const VideoState& v, int height) {
 
 }  // namespace
 
+bool screen_blinks(const Machine& m) {
+    const VideoState& v = m.video();
+    if (v.mode == kGraphicsMode) return false;
+    if (cursor_lines(v, 16) && v.cursor_x < kTextColumns && v.cursor_y < kTextRows) return true;
+    if (!v.blink) return false;
+    const auto cells = m.text_cells();
+    for (size_t at = 1; at < cells.size(); at += 2) {
+        if (cells[at] & 0x80) return true;
+    }
+    return false;
+}
+
+BlinkPhase blink_phase(const Machine& m, uint64_t ms) {
+    if (!screen_blinks(m)) return {};
+    return BlinkPhase{(ms / kCharacterBlinkMs) % 2 == 0, (ms / kCursorBlinkMs) % 2 == 0};
+}
+
+uint64_t ms_to_blink_change(uint64_t ms) {
+    return std::min(kCharacterBlinkMs - ms % kCharacterBlinkMs,
+                    kCursorBlinkMs - ms % kCursorBlinkMs);
+}
+
 void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom) {
     const Ega& ega = m.ega();
     const auto& palette = m.video().palette;
@@ -61,16 +84,16 @@ Image graphics_image(Machine& m) {
     return image;
 }
 
-Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+void text_rows(const Machine& m, const ConsoleFont& font, BlinkPhase phase, Image& image,
+               size_t first, size_t last) {
     const VideoState& v = m.video();
     const auto cells = m.text_cells();
     const auto height = static_cast<size_t>(font.height);
-    Image image{kTextColumns * kCellWidth, kTextRows * height, {}};
-    image.pixels.resize(image.width * image.height);
     const auto cursor = cursor_lines(v, font.height);
-    for (size_t row = 0; row < kTextRows; ++row) {
-        for (size_t col = 0; col < kTextColumns; ++col) {
-            const size_t at = (row * kTextColumns + col) * 2;
+    constexpr size_t kRows = kTextRows, kColumns = kTextColumns;
+    for (size_t row = first; row < std::min(last, kRows); ++row) {
+        for (size_t col = 0; col < kColumns; ++col) {
+            const size_t at = (row * kColumns + col) * 2;
             const uint8_t code = cells[at];
             const uint8_t attribute = cells[at + 1];
             // With blinking on, bit 7 blinks the character; with it off, it brightens the back.
@@ -94,6 +117,13 @@ Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
             }
         }
     }
+}
+
+Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase) {
+    constexpr size_t kRows = kTextRows, kColumns = kTextColumns;
+    Image image{kColumns * kCellWidth, kRows * static_cast<size_t>(font.height), {}};
+    image.pixels.resize(image.width * image.height);
+    text_rows(m, font, phase, image, 0, kRows);
     return image;
 }
 

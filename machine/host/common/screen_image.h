@@ -24,6 +24,19 @@ struct BlinkPhase {
     bool cursor_on = true;
 };
 
+// Blinking as a VGA does it at 70 frames a second: characters 16 frames on and 16 off, the
+// cursor 8 and 8.
+inline constexpr uint64_t kCharacterBlinkMs = 229, kCursorBlinkMs = 114;
+
+// Whether anything on the screen blinks: a cursor in text mode, or a character with the blink
+// bit while bit 7 means blinking.
+bool screen_blinks(const Machine& m);
+// The phase `ms` milliseconds after a front-end began to show the machine; a still picture
+// when nothing blinks, so that the picture is not made again for nothing.
+BlinkPhase blink_phase(const Machine& m, uint64_t ms);
+// Milliseconds from `ms` to the next change of phase.
+uint64_t ms_to_blink_change(uint64_t ms);
+
 inline constexpr size_t kGraphicsWidth = 640, kGraphicsHeight = 350;
 inline constexpr size_t kCellWidth = 9;  // eight dots of the glyph and a gap column
 
@@ -32,6 +45,10 @@ Image graphics_image(Machine& m);
 // kGraphicsHeight: a window redraws only the rows that changed.
 void graphics_rows(Machine& m, Image& image, size_t top, size_t bottom);
 Image text_image(const Machine& m, const ConsoleFont& font, BlinkPhase phase = {});
+// Cell rows [first, last) of a text picture made anew in `image`, which is kTextColumns cells
+// wide and kTextRows high in `font`: a blink redraws only the rows that blink.
+void text_rows(const Machine& m, const ConsoleFont& font, BlinkPhase phase, Image& image,
+               size_t first, size_t last);
 // Whichever of the two the current video mode shows.
 Image screen_image(Machine& m, const ConsoleFont& font, BlinkPhase phase = {});
 

@@ -20,6 +20,7 @@ void screen_source(Machine& m, BlinkPhase phase, std::vector<uint8_t>& out) {
         // Text blinks and has a cursor; graphics has neither.
         out.insert(out.end(), {v.cursor_x, v.cursor_y, v.cursor_start, v.cursor_end, v.blink,
                                phase.characters_on, phase.cursor_on});
+        static_assert(std::tuple_size_v<decltype(v.palette)> == TextSource::kMode);
         const auto cells = std::as_const(m).text_cells();
         out.insert(out.end(), cells.begin(), cells.end());
     }

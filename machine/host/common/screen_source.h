@@ -13,4 +13,12 @@ namespace pc::host {
 
 void screen_source(Machine& m, BlinkPhase phase, std::vector<uint8_t>& out);
 
+// Where the parts of a text screen lie in what screen_source gives: the palette and the mode,
+// the cursor, blinking and its phase, then the cells.
+struct TextSource {
+    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorStart = 20,
+                            kCursorEnd = 21, kBlink = 22, kCharactersOn = 23, kCursorOn = 24,
+                            kCells = 25;
+};
+
 }  // namespace pc::host

@@ -6,9 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "common/letterbox.h"
 #include "common/real_clock.h"
 #include "common/screen_image.h"
-#include "common/screen_source.h"
 #include "dos/dos.h"
 #include "web/web_keys.h"
 
@@ -18,7 +18,17 @@ namespace {
 
 constexpr double kFrameMs = 16;  // about 60 pictures a second
 // The page's events as it queues them (page.js).
-enum PageEvent { kNone = 0, kKeyDown = 1, kKeyUp = 2, kNextDisk = 3, kPowerOff = 4 };
+enum PageEvent {
+    kNone = 0,
+    kKeyDown = 1,
+    kKeyUp = 2,
+    kNextDisk = 3,
+    kPowerOff = 4,
+    kScreenResized = 5
+};
+// The longest sleep: the page wakes the machine for each of its events, so this only bounds
+// what a lost wake-up could cost.
+constexpr uint64_t kLongestSleepMs = 1000;
 
 }  // namespace
 
@@ -26,8 +36,12 @@ enum PageEvent { kNone = 0, kKeyDown = 1, kKeyUp = 2, kNextDisk = 3, kPowerOff =
 EM_JS(int, page_take_event, (char* code, int capacity),
       { return Module.diskset.takeEvent(code, capacity); });
 EM_ASYNC_JS(void, page_sleep, (int ms), { await Module.diskset.sleep(ms); });
-EM_JS(void, page_show_picture, (const uint8_t* rgb, int width, int height),
-      { Module.diskset.showPicture(rgb, width, height); });
+// The canvas's size in device pixels as width << 16 | height; 0 when the page shows the
+// machine's pixels one to one, still, as the headless dumps do (a test compares them).
+EM_JS(int, page_canvas_pixels, (), { return Module.diskset.canvasPixels(); });
+// Rows [top, bottom) of a picture of four bytes a pixel (red first) onto the canvas.
+EM_JS(void, page_show_picture, (const uint32_t* rgba, int width, int height, int top, int bottom),
+      { Module.diskset.showPicture(rgba, width, height, top, bottom); });
 EM_JS(void, page_waits_for_key, (), { Module.diskset.waitsForKey(); });
 EM_JS(void, page_set_tone, (int hz), { Module.diskset.setTone(hz); });
 EM_JS(void, page_show_drives, (const char* text),
@@ -50,8 +64,13 @@ void WebFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
         // what was typed so far has been taken.
         if (kind == WaitKind::key && !told) page_waits_for_key();
         // The screen stays as it is while the program waits: sleep until the deadline or the
-        // page's next event (at most a second, so that a lost wake-up costs little).
-        const auto ms = std::min<uint64_t>(to_ms(deadline - t) + 1, 1000);
+        // page's next event, but for a frame held back by the frame rate or a blink to show.
+        auto ms = std::min<uint64_t>(to_ms(deadline - t) + 1, kLongestSleepMs);
+        if (frame_held_) {
+            const double until_frame = last_present_ms_ + kFrameMs - emscripten_get_now();
+            ms = std::min<uint64_t>(ms, static_cast<uint64_t>(std::max(until_frame, 1.0)));
+        }
+        if (!still_ && screen_blinks(m)) ms = std::min(ms, ms_to_blink_change(shown_ms()) + 1);
         page_sleep(static_cast<int>(ms));
     }
 }
@@ -103,6 +122,9 @@ bool WebFrontend::take_events(Machine& m) {
                 break;
             case kPowerOff:
                 power_off();
+            case kScreenResized:
+                repaint_ = true;
+                break;
             default:
                 break;
         }
@@ -119,19 +141,49 @@ void WebFrontend::next_disk(Machine& m) {
     notice_ = insert_next_disk(m);
 }
 
+uint64_t WebFrontend::shown_ms() const {
+    return static_cast<uint64_t>(emscripten_get_now() - start_ms_);
+}
+
 void WebFrontend::present(Machine& m) {
     show_drives(m);
     const double t = emscripten_get_now();
-    if (t < last_present_ms_ + kFrameMs) return;
+    frame_held_ = !repaint_ && t < last_present_ms_ + kFrameMs;
+    if (frame_held_) return;
     last_present_ms_ = t;
-    // A still picture, as the headless dumps show it: the canvas equals them pixel for pixel.
-    const BlinkPhase phase{};
-    screen_source(m, phase, source_);
-    if (source_ == shown_source_) return;
-    std::swap(source_, shown_source_);
-    const Image image = screen_image(m, font_, phase);
-    page_show_picture(reinterpret_cast<const uint8_t*>(image.pixels.data()),
-                      static_cast<int>(image.width), static_cast<int>(image.height));
+    const auto size = static_cast<uint32_t>(page_canvas_pixels());
+    // One to one, the picture is as still as the headless dumps': blinking shows "on".
+    still_ = size == 0;
+    const RowBand changed =
+        picture_.update(m, font_, still_ ? BlinkPhase{} : blink_phase(m, shown_ms()));
+    const Image& image = picture_.image();
+    const size_t width = still_ ? image.width : size >> 16;
+    const size_t height = still_ ? image.height : size & 0xFFFF;
+    if (width != canvas_width_ || height != canvas_height_) {
+        canvas_width_ = width;
+        canvas_height_ = height;
+        // Black where the 4:3 picture leaves bars, opaque.
+        canvas_.assign(width * height, 0xFF000000);
+        repaint_ = true;
+    }
+    if (!repaint_ && changed.empty()) return;
+    // The picture scaled by area, as the window shows it, into the canvas's own pixels: the
+    // browser shows them as they are, with nothing left to its own smoothing.
+    const ViewRect view = still_ ? ViewRect{0, 0, static_cast<int>(width), static_cast<int>(height)}
+                                 : letterbox_4_3(static_cast<int>(width), static_cast<int>(height));
+    const PixelTarget target{canvas_.data(), width, 0, 8, 16, 0xFF000000};
+    const RowBand rows =
+        scaler_.paint(image, repaint_ ? RowBand{0, image.height} : changed, target, view);
+    if (rows.empty()) return;
+    if (repaint_) {
+        page_show_picture(canvas_.data(), static_cast<int>(width), static_cast<int>(height), 0,
+                          static_cast<int>(height));
+    } else {
+        page_show_picture(canvas_.data(), static_cast<int>(width), static_cast<int>(height),
+                          view.y + static_cast<int>(rows.top),
+                          view.y + static_cast<int>(rows.bottom));
+    }
+    repaint_ = false;
 }
 
 void WebFrontend::show_drives(Machine& m) {

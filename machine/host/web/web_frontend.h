@@ -11,6 +11,8 @@
 #include "common/console_font.h"
 #include "common/drive_names.h"
 #include "common/host_frontend.h"
+#include "common/picture_scaler.h"
+#include "common/shown_picture.h"
 
 namespace pc::host {
 
@@ -30,12 +32,19 @@ class WebFrontend final : public HostFrontend {
     void next_disk(Machine& m);
     [[noreturn]] void power_off();
     void present(Machine& m);
+    uint64_t shown_ms() const;  // since the front-end began: the blink's clock
     void show_drives(Machine& m);
 
     ConsoleFont font_;
     double start_ms_;
     double last_present_ms_ = -1e9;
-    std::vector<uint8_t> source_, shown_source_;
+    bool frame_held_ = false;  // the last present was put off by the frame rate
+    ShownPicture picture_;     // the machine's screen, unscaled
+    PictureScaler scaler_;
+    std::vector<uint32_t> canvas_;  // the canvas's pixels, red in the low byte
+    size_t canvas_width_ = 0, canvas_height_ = 0;
+    bool repaint_ = true;  // the whole canvas is to be sent again (a new size)
+    bool still_ = false;   // the page shows the picture one to one, with no blinking
     DriveNames drive_names_;
     ChordFilter chords_;
     std::string shown_drives_;

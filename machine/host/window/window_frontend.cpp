@@ -20,18 +20,17 @@
 #include "common/display_named.h"
 #include "common/drive_names.h"
 #include "common/escaped_text.h"
+#include "common/letterbox.h"
+#include "common/picture_scaler.h"
 #include "common/real_clock.h"
+#include "common/row_band.h"
 #include "common/screen_image.h"
-#include "common/screen_source.h"
+#include "common/shown_picture.h"
 #include "dos/dos.h"
-#include "hw/ega.h"
-#include "hw/video_modes.h"
-#include "window/letterbox.h"
 #include "window/open_window.h"
-#include "window/picture_scaler.h"
-#include "window/row_band.h"
 #include "window/sdl_keys.h"
 #include "window/speaker_audio.h"
+#include "window/surface_pixels.h"
 #include "window/x_errors.h"
 
 namespace pc::host {
@@ -118,12 +117,14 @@ class WindowFrontend final : public HostFrontend {
             const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(
                 last_present_ + kFrameInterval - Clock::now());
             // While the program waits its screen stays as it is: wake for a frame only when one
-            // was held back by the frame rate, or when text may blink; else at the deadline.
+            // was held back by the frame rate, or when something on it blinks; else at the
+            // deadline.
             constexpr int64_t kLongestSleepMs = 1000;
             int64_t ms =
                 static_cast<int64_t>(std::min<uint64_t>(until_deadline, uint64_t{kLongestSleepMs}));
-            if (frame_held_ || m.video().mode != kGraphicsMode) {
-                ms = std::min(ms, until_frame.count());
+            if (frame_held_) ms = std::min(ms, until_frame.count());
+            if (screen_blinks(m)) {
+                ms = std::min(ms, static_cast<int64_t>(ms_to_blink_change(shown_ms()) + 1));
             }
             ms = std::max<int64_t>(1, ms);
             SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
@@ -216,16 +217,10 @@ class WindowFrontend final : public HostFrontend {
         const auto t = Clock::now();
         frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
         if (frame_held_) return;
-        const auto elapsed = clock_.elapsed();
-        const BlinkPhase phase{(elapsed / kCharacterBlink) % 2 == 0,
-                               (elapsed / kCursorBlink) % 2 == 0};
         last_present_ = t;
-        // Building the picture costs far more than looking at what it is made of: only what
-        // changed since the last picture is drawn again.
-        screen_source(m, phase, source_);
-        const bool same = source_ == shown_source_;
-        if (!dirty_ && same) return;
-        const RowBand changed = same ? RowBand{} : update_picture(m, phase);
+        // Only what changed since the last picture is drawn again.
+        const RowBand changed = picture_.update(m, font_, blink_phase(m, shown_ms()));
+        if (!dirty_ && changed.empty()) return;
         SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
         SDL_Surface* const target = surface ? paint_target(*surface) : nullptr;
         // A new size brings a new surface with nothing on it; one that could not be had now
@@ -235,7 +230,8 @@ class WindowFrontend final : public HostFrontend {
         const ViewRect view = letterbox_4_3(surface->w, surface->h);
         if (dirty_) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-            scaler_.paint(shown_, RowBand{0, shown_.height}, *target, view);
+            scaler_.paint(picture_.image(), RowBand{0, picture_.image().height},
+                          surface_pixels(*target), view);
             if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
             SDL_UpdateWindowSurface(window_.get());
             dirty_ = false;
@@ -243,7 +239,8 @@ class WindowFrontend final : public HostFrontend {
             painted_h_ = surface->h;
             return;
         }
-        const RowBand rows = scaler_.paint(shown_, changed, *target, view);
+        const RowBand rows =
+            scaler_.paint(picture_.image(), changed, surface_pixels(*target), view);
         if (rows.empty()) return;
         SDL_Rect band{view.x, view.y + static_cast<int>(rows.top), view.w,
                       static_cast<int>(rows.bottom - rows.top)};
@@ -254,52 +251,10 @@ class WindowFrontend final : public HostFrontend {
         SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
     }
 
-    // Brings `shown_` up to the screen that `source_` was made from; the rows that changed.
-    RowBand update_picture(Machine& m, BlinkPhase phase) {
-        RowBand changed;
-        if (m.video().mode == kGraphicsMode) {
-            changed = changed_graphics_rows();
-            if (shown_.width != kGraphicsWidth || shown_.height != kGraphicsHeight) {
-                shown_.width = kGraphicsWidth;
-                shown_.height = kGraphicsHeight;
-                shown_.pixels.resize(kGraphicsWidth * kGraphicsHeight);
-                changed = RowBand{0, kGraphicsHeight};
-            }
-            graphics_rows(m, shown_, changed.top, changed.bottom);
-        } else {
-            Image image = text_image(m, font_, phase);
-            changed = RowBand{0, image.height};
-            if (image.width == shown_.width && image.height == shown_.height) {
-                changed =
-                    changed_rows(std::as_bytes(std::span(shown_.pixels)),
-                                 std::as_bytes(std::span(image.pixels)), image.width * sizeof(Rgb));
-            }
-            shown_ = std::move(image);
-        }
-        std::swap(source_, shown_source_);
-        return changed;
-    }
-
-    // The graphics rows whose bytes differ between `shown_source_` and `source_`; all of them
-    // when the palette or the mode differs.
-    RowBand changed_graphics_rows() const {
-        constexpr size_t kPlanesBytes = Ega::kPlaneCount * Ega::kPlaneBytes;
-        const RowBand all{0, kGraphicsHeight};
-        if (source_.size() != shown_source_.size() || source_.size() < kPlanesBytes) return all;
-        const size_t head = source_.size() - kPlanesBytes;  // palette and mode
-        if (!std::equal(source_.begin(), source_.begin() + static_cast<ptrdiff_t>(head),
-                        shown_source_.begin()))
-            return all;
-        const auto before = std::as_bytes(std::span(shown_source_));
-        const auto after = std::as_bytes(std::span(source_));
-        RowBand changed;
-        for (size_t p = 0; p < Ega::kPlaneCount; ++p) {
-            const size_t at = head + p * Ega::kPlaneBytes;
-            changed = changed.joined(changed_rows(before.subspan(at, Ega::kPlaneBytes),
-                                                  after.subspan(at, Ega::kPlaneBytes),
-                                                  Ega::kBytesPerLine));
-        }
-        return changed;
+    // Milliseconds since the window opened: the blink's clock.
+    uint64_t shown_ms() const {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock_.elapsed()).count());
     }
 
     // Where the picture is painted: the window's own pixels when they are four bytes each,
@@ -322,10 +277,9 @@ class WindowFrontend final : public HostFrontend {
     std::unique_ptr<SDL_Window, SdlDestroy> window_;
     std::unique_ptr<SDL_Surface, SdlDestroy> canvas_;
     std::unique_ptr<SpeakerAudio> audio_;
-    Image shown_;  // the picture in the window, unscaled
+    ShownPicture picture_;  // the picture in the window, unscaled
     PictureScaler scaler_;
-    int painted_w_ = 0, painted_h_ = 0;           // the window surface's size when last drawn whole
-    std::vector<uint8_t> shown_source_, source_;  // what the last picture was made from
+    int painted_w_ = 0, painted_h_ = 0;  // the window surface's size when last drawn whole
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate
     ChordFilter chords_;

@@ -1,4 +1,4 @@
-#include "window/picture_scaler.h"
+#include "common/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,8 +43,8 @@ RowBand view_rows(RowBand rows, size_t height, size_t view_height) {
 
 namespace {
 
-uint32_t pack(const SDL_PixelFormat& format, uint32_t r, uint32_t g, uint32_t b) {
-    return r << format.Rshift | g << format.Gshift | b << format.Bshift | format.Amask;
+uint32_t pack(const PixelTarget& format, uint32_t r, uint32_t g, uint32_t b) {
+    return r << format.r_shift | g << format.g_shift | b << format.b_shift | format.filler;
 }
 
 uint32_t rounded(uint32_t sum) {
@@ -60,10 +60,10 @@ bool same_taps(const AreaTaps::Tap* a, const AreaTaps::Tap* a_end, const AreaTap
 
 }  // namespace
 
-RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& target,
+RowBand PictureScaler::paint(const Image& image, RowBand rows, const PixelTarget& target,
                              const ViewRect& view) {
     if (view.w <= 0 || view.h <= 0 || image.width == 0 || image.height == 0 ||
-        target.format->BytesPerPixel != 4)
+        target.pixels == nullptr)
         return {};
     const auto width = static_cast<size_t>(view.w);
     const auto height = static_cast<size_t>(view.h);
@@ -75,22 +75,21 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
     mapped_.resize(image.width);
 
     const RowBand band = view_rows(rows, image.height, height);
-    const SDL_PixelFormat& format = *target.format;
-    const auto pitch = static_cast<size_t>(target.pitch);
-    auto* const origin = static_cast<uint8_t*>(target.pixels) +
-                         static_cast<size_t>(view.y) * pitch +
-                         static_cast<size_t>(view.x) * sizeof(uint32_t);
+    const PixelTarget& format = target;
+    const size_t pitch = target.pitch;
+    uint32_t* const origin =
+        target.pixels + static_cast<size_t>(view.y) * pitch + static_cast<size_t>(view.x);
     // A window row with the same picture rows and shares as the one above it is a copy.
     const AreaTaps::Tap* previous_taps = nullptr;
     const AreaTaps::Tap* previous_end = nullptr;
-    const uint8_t* previous = nullptr;
+    const uint32_t* previous = nullptr;
     for (size_t y = band.top; y < band.bottom; ++y) {
-        uint8_t* const out = origin + y * pitch;
+        uint32_t* const pixels = origin + y * pitch;
         const AreaTaps::Tap* const row_taps = rows_.begin(y);
         const AreaTaps::Tap* const row_end = rows_.end(y);
         if (previous != nullptr && same_taps(row_taps, row_end, previous_taps, previous_end)) {
-            std::memcpy(out, previous, width * sizeof(uint32_t));
-            previous = out;
+            std::memcpy(pixels, previous, width * sizeof(uint32_t));
+            previous = pixels;
             continue;
         }
         // The picture row this window row shows: one row, or several blended by their shares.
@@ -112,7 +111,6 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
         }
         for (size_t x = 0; x < image.width; ++x)
             mapped_[x] = pack(format, line[x].r, line[x].g, line[x].b);
-        auto* const pixels = reinterpret_cast<uint32_t*>(out);
         if (columns_.pairs()) {
             for (size_t x = 0; x < width; ++x) {
                 const uint32_t p = columns_.first(x), share = columns_.first_share(x);
@@ -129,7 +127,7 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
             }
             previous_taps = row_taps;
             previous_end = row_end;
-            previous = out;
+            previous = pixels;
             continue;
         }
         for (size_t x = 0; x < width; ++x) {
@@ -149,7 +147,7 @@ RowBand PictureScaler::paint(const Image& image, RowBand rows, SDL_Surface& targ
         }
         previous_taps = row_taps;
         previous_end = row_end;
-        previous = out;
+        previous = pixels;
     }
     return band;
 }

@@ -1,21 +1,19 @@
-// The picture scaled evenly into the window's pixels by area sampling: each window pixel shows
-// the picture's colours in proportion to how much of its own area each of them covers. Every
-// picture pixel so counts the same, whatever the scale: at 640 to 960 columns no column is
-// drawn one pixel wide and its neighbour two, the stripes nearest sampling makes of a fine
-// pattern. Where a window pixel lies within one picture pixel, which is most of them when
-// the window is larger than the picture, it shows that pixel's colour exactly; only pixels
-// across an edge blend the two sides.
+// The picture scaled evenly into a front-end's pixels (a window, the page's canvas) by area
+// sampling: each window pixel shows the picture's colours in proportion to how much of its own area
+// each of them covers. Every picture pixel so counts the same, whatever the scale: at 640 to 960
+// columns no column is drawn one pixel wide and its neighbour two, the stripes nearest sampling
+// makes of a fine pattern. Where a window pixel lies within one picture pixel, which is most of
+// them when the window is larger than the picture, it shows that pixel's colour exactly; only
+// pixels across an edge blend the two sides.
 #pragma once
-
-#include <SDL2/SDL_surface.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/letterbox.h"
+#include "common/row_band.h"
 #include "common/screen_image.h"
-#include "window/letterbox.h"
-#include "window/row_band.h"
 
 namespace pc::host {
 
@@ -53,11 +51,21 @@ class AreaTaps {
 // `height` rows high.
 RowBand view_rows(RowBand rows, size_t height, size_t view_height);
 
+// Pixels of four bytes each, as a front-end's display takes them: where each colour's byte sits
+// in the 32-bit word, and what the other bits hold (an opaque alpha, or nothing).
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    size_t pitch = 0;  // pixels from one row to the next
+    int r_shift = 0, g_shift = 8, b_shift = 16;
+    uint32_t filler = 0;
+};
+
 class PictureScaler {
   public:
-    // Paints the picture's `rows` into `view` of `target`, which has four bytes a pixel and
-    // holds the view; the view's rows painted, counted from its top.
-    RowBand paint(const Image& image, RowBand rows, SDL_Surface& target, const ViewRect& view);
+    // Paints the picture's `rows` into `view` of `target`, which holds the view; the view's
+    // rows painted, counted from its top.
+    RowBand paint(const Image& image, RowBand rows, const PixelTarget& target,
+                  const ViewRect& view);
 
   private:
     // Kept from frame to frame: only a new window size or picture size remakes them.

@@ -1,0 +1,34 @@
+// The picture a front-end shows, kept up to the machine's screen: made again only when what it
+// is made of changed, and then only in the rows that changed, so that a front-end scales and
+// sends no more than those (a screen that counts timer ticks changes a few rows a frame).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/console_font.h"
+#include "common/row_band.h"
+#include "common/screen_image.h"
+#include "core/machine.h"
+
+namespace pc::host {
+
+class ShownPicture {
+  public:
+    // Brings the picture up to the screen in `phase`; the rows that changed, none when the
+    // screen is as shown.
+    RowBand update(Machine& m, const ConsoleFont& font, BlinkPhase phase);
+    const Image& image() const { return shown_; }
+
+  private:
+    // The text rows (cells) that look different between `shown_source_` and `source_`.
+    RowBand changed_text_rows() const;
+    // The graphics rows whose bytes differ between `shown_source_` and `source_`; all of them
+    // when the palette or the mode differs.
+    RowBand changed_graphics_rows() const;
+
+    Image shown_;                                 // unscaled
+    std::vector<uint8_t> shown_source_, source_;  // what the picture was made from
+};
+
+}  // namespace pc::host
