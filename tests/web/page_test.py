@@ -446,7 +446,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
 
     def test_one_folder_of_c_downloads_under_its_own_name(self):
-        page = self.page("file://" + PAGE)
+        page = self.page("file://" + PAGE + STILL)
         native_zip = os.path.join(self.work, "native.zip")
         with open(native_zip, "wb") as f:
             f.write(zip_of(sorted(self.native.installed.items())))
@@ -470,7 +470,7 @@ class PageTest(unittest.TestCase):
                 ([disk1, self.native.images[1]], "Drive A: 1 DISK1 (folder), 2 DISK2.IMG"),
                 ([self.native.images[0], disk2], "Drive A: 1 DISK1.IMG, 2 DISK2 (folder)")):
             with self.subTest(shown):
-                page = Page(self.work, "file://" + PAGE)
+                page = Page(self.work, "file://" + PAGE + STILL)
                 try:
                     page.pick_floppies(floppies)
                     self.assertEqual(page.el("floppy-set").text, shown)
@@ -485,7 +485,7 @@ class PageTest(unittest.TestCase):
                     page.close()
 
     def test_drive_c_loaded_from_a_folder_runs_setup(self):
-        page = self.page("file://" + PAGE)
+        page = self.page("file://" + PAGE + STILL)
         page.el("load-folder").send_keys(self.native.c)
         page.until(lambda: "is drive C now" in page.el("message").text, "the folder to be drive C")
         self.assertEqual(tree_of_zip(page.download_c()), without_empty_folders(self.native.installed))
@@ -499,7 +499,7 @@ class PageTest(unittest.TestCase):
                            ("Game Data/levels.dat", b"third")):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
-        page = self.page("file://" + PAGE)
+        page = self.page("file://" + PAGE + STILL)
         page.el("load-folder").send_keys(folder)
         page.until(lambda: "is drive C now" in page.el("message").text, "the folder to be drive C")
         message = page.el("message").text
@@ -521,7 +521,7 @@ class PageTest(unittest.TestCase):
         os.mkdir(large)
         with open(os.path.join(large, "BIG.DAT"), "wb") as f:
             f.write(b"\0" * (2949120 + 1))
-        page = self.page("file://" + PAGE)
+        page = self.page("file://" + PAGE + STILL)
         for folder, said in ((empty, "holds no files"),
                              (large, "LARGE holds 2949121 bytes, more than the largest floppy")):
             page.pick_floppies([folder])
@@ -559,7 +559,7 @@ class PageTest(unittest.TestCase):
         page = self.page("file://" + PAGE, device_scale=1.5)
         page.run("install", self.native.images)
         page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
-        want = read_png(self.native.path("dialog.png"))
+        want = read_png(self.native.path("c-dialog.png"))
         size = page.js("""
             const r = document.getElementById('screen').getBoundingClientRect();
             return [Math.round(r.width * devicePixelRatio), Math.round(r.height * devicePixelRatio)];""")
