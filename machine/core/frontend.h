@@ -19,6 +19,10 @@ class Frontend {
     // Present the machine, take host input (scan codes into the keyboard controller, disk swaps),
     // and return by `deadline` at the latest, earlier if input arrived. May throw MachineStop.
     virtual void wait(Machine& m, MachineTime deadline, WaitKind kind) = 0;
+    // The longest key wait handed out at once while no program code runs on the timer's ticks
+    // (the ticks that pass are counted when it returns). Each return wakes the front-end: one
+    // that is woken by every input anyway, as the page is, may take far longer waits.
+    virtual MachineTime longest_unwatched_key_wait() const { return kPitHz; }
     // Called during long work without waits; rate-limited by the front-end.
     virtual void poll(Machine&) {}
     // The speaker changed (tone on at `m.tone()`, or off).

@@ -23,9 +23,6 @@ namespace {
 // any far pointer can be told to be one of them or not.
 constexpr uint16_t kRoutineSegment = 0xF800;
 constexpr int kMaxInterruptsPerService = 64;  // a handler that never acknowledges can't hang us
-// How long a key wait that no tick needs to interrupt hands the front-end at once. Waking then
-// costs nothing worth counting; the front-end comes back earlier when a key arrives.
-constexpr MachineTime kUnwatchedKeyWait = kPitHz;
 
 }  // namespace
 
@@ -171,7 +168,8 @@ uint16_t Machine::read_key() {
         // Every tick would only count in the BIOS's data area: rather than wake at each one
         // (18 times a second, for a program that may wait for minutes), wait for the key alone
         // and count the ticks that passed meanwhile.
-        wait_for(now() + kUnwatchedKeyWait, WaitKind::key);
+        const MachineTime longest = frontend_ ? frontend_->longest_unwatched_key_wait() : kPitHz;
+        wait_for(now() + longest, WaitKind::key);
         count_unwatched_ticks();
     }
 }

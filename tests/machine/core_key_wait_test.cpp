@@ -14,11 +14,15 @@ namespace pc {
 namespace {
 
 // A virtual clock that jumps to each deadline, and Enter pressed and released at one moment.
+// `longest_wait`: what the front-end takes of a key wait at once, the machine's default if 0.
 class KeyAt final : public Frontend {
   public:
-    explicit KeyAt(MachineTime at) : at_(at) {}
+    KeyAt(MachineTime at, MachineTime longest_wait) : at_(at), longest_wait_(longest_wait) {}
 
     MachineTime now() const override { return now_; }
+    MachineTime longest_unwatched_key_wait() const override {
+        return longest_wait_ ? longest_wait_ : Frontend::longest_unwatched_key_wait();
+    }
     void wait(Machine& m, MachineTime deadline, WaitKind) override {
         ++waits;
         now_ = std::max(now_, pressed_ ? deadline : std::min(deadline, at_));
@@ -33,6 +37,7 @@ class KeyAt final : public Frontend {
 
   private:
     MachineTime at_;
+    MachineTime longest_wait_;
     MachineTime now_ = 0;
     bool pressed_ = false;
 };
@@ -48,7 +53,8 @@ struct KeyWaitCase {
     const char* name;
     Hook hook;
     uint64_t seconds;
-    uint32_t ticks_before;  // the BIOS's count when the wait begins
+    uint32_t ticks_before;        // the BIOS's count when the wait begins
+    uint64_t longest_wait_s = 0;  // what the front-end takes at once; 0: the machine's default
 };
 
 std::ostream& operator<<(std::ostream& os, const KeyWaitCase& c) {
@@ -60,7 +66,7 @@ class KeyWait : public testing::TestWithParam<KeyWaitCase> {};
 TEST_P(KeyWait, CountsEveryTickAndWakesOnlyWhereAProgramWatches) {
     const auto& c = GetParam();
     const MachineTime at = from_ms(c.seconds * 1000) + kTickPeriod / 3;
-    KeyAt frontend(at);
+    KeyAt frontend(at, from_ms(c.longest_wait_s * 1000));
     Machine m;
     m.attach(&frontend);
     m.memory().write16(bda::kTickCount, static_cast<uint16_t>(c.ticks_before));
@@ -91,7 +97,8 @@ TEST_P(KeyWait, CountsEveryTickAndWakesOnlyWhereAProgramWatches) {
         EXPECT_EQ(m.memory().read8(bda::kMidnightFlag), c.ticks_before + elapsed >= kTicksPerDay);
     }
     if (c.hook == Hook::none) {
-        EXPECT_LE(frontend.waits, static_cast<int>(c.seconds) + 1)
+        const uint64_t longest_s = c.longest_wait_s ? c.longest_wait_s : 1;
+        EXPECT_LE(frontend.waits, static_cast<int>(c.seconds / longest_s) + 1)
             << "woken for ticks nobody watches";
     } else if (c.hook != Hook::timer_masked) {
         EXPECT_EQ(seen, elapsed);
@@ -101,12 +108,16 @@ TEST_P(KeyWait, CountsEveryTickAndWakesOnlyWhereAProgramWatches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, KeyWait,
-    testing::Values(KeyWaitCase{"BiosOwnTenSeconds", Hook::none, 10, 0},
-                    KeyWaitCase{"BiosOwnTwoMinutes", Hook::none, 120, 0},
-                    KeyWaitCase{"BiosOwnAcrossMidnight", Hook::none, 10, 0x1800B0 - 50},
-                    KeyWaitCase{"TickHookGetsEveryTick", Hook::tick_hook_1c, 10, 0},
-                    KeyWaitCase{"ChainedTimerGetsEveryTick", Hook::timer_8_chained, 10, 0},
-                    KeyWaitCase{"MaskedTimerCountsNothing", Hook::timer_masked, 10, 0}),
+    testing::Values(
+        KeyWaitCase{"BiosOwnTenSeconds", Hook::none, 10, 0},
+        KeyWaitCase{"BiosOwnTwoMinutes", Hook::none, 120, 0},
+        KeyWaitCase{"BiosOwnAcrossMidnight", Hook::none, 10, 0x1800B0 - 50},
+        KeyWaitCase{"BiosOwnMinuteLongWaits", Hook::none, 120, 0, 60},
+        KeyWaitCase{"BiosOwnMinuteLongWaitsAcrossMidnight", Hook::none, 120, 0x1800B0 - 50, 60},
+        KeyWaitCase{"TickHookGetsEveryTickWhateverTheFrontEndTakes", Hook::tick_hook_1c, 10, 0, 60},
+        KeyWaitCase{"TickHookGetsEveryTick", Hook::tick_hook_1c, 10, 0},
+        KeyWaitCase{"ChainedTimerGetsEveryTick", Hook::timer_8_chained, 10, 0},
+        KeyWaitCase{"MaskedTimerCountsNothing", Hook::timer_masked, 10, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

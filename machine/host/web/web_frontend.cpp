@@ -27,8 +27,9 @@ enum PageEvent {
     kScreenResized = 5
 };
 // The longest sleep: the page wakes the machine for each of its events, so this only bounds
-// what a lost wake-up could cost.
-constexpr uint64_t kLongestSleepMs = 1000;
+// what a lost wake-up could cost. A page left at a prompt wakes once a minute, which costs less
+// than an empty page's own upkeep.
+constexpr uint64_t kLongestSleepMs = 60'000;
 
 }  // namespace
 
@@ -49,6 +50,10 @@ EM_JS(void, page_show_drives, (const char* text),
 
 WebFrontend::WebFrontend(ConsoleFont font)
     : font_(std::move(font)), start_ms_(emscripten_get_now()) {}
+
+MachineTime WebFrontend::longest_unwatched_key_wait() const {
+    return from_ms(kLongestSleepMs);
+}
 
 MachineTime WebFrontend::now() const {
     return machine_time_from_ms(emscripten_get_now() - start_ms_);

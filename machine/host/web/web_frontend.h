@@ -21,6 +21,7 @@ class WebFrontend final : public HostFrontend {
     explicit WebFrontend(ConsoleFont font);
 
     MachineTime now() const override;
+    MachineTime longest_unwatched_key_wait() const override;
     void wait(Machine& m, MachineTime deadline, WaitKind kind) override;
     void poll(Machine& m) override;
     void speaker_changed(Machine& m) override;
