@@ -38,15 +38,40 @@ std::vector<std::string> readme_chords(const std::string& file) {
     return rows;
 }
 
-TEST(HostChordTable, ReadmesListExactlyTheTablesChords) {
+// The items of the manual page's [HOST KEYS] section as "keys | effect", the fonts taken out.
+std::vector<std::string> manual_chords() {
+    std::ifstream in(test::source_dir() / "man/launcher.h2m");
+    std::vector<std::string> rows;
+    bool in_section = false;
+    const auto plain_text = [](std::string line) {
+        for (const char* font : {"\\fB", "\\fR"}) {
+            for (size_t at; (at = line.find(font)) != std::string::npos;) line.erase(at, 3);
+        }
+        return line;
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[")) in_section = line == "[HOST KEYS]";
+        if (!in_section || line != ".TP") continue;
+        std::string keys, effect;
+        std::getline(in, keys);
+        std::getline(in, effect);
+        if (keys == "closing the window") continue;
+        rows.push_back(plain_text(keys) + " | " + plain_text(effect));
+    }
+    return rows;
+}
+
+TEST(HostChordTable, ReadmesAndTheManualListExactlyTheTablesChords) {
     std::vector<std::string> table;
     for (const HostChord& chord : kHostChords) {
-        table.push_back("| " + chord_keys(chord, " then ") + " | " + std::string(chord.text) +
-                        " |");
+        table.push_back(chord_keys(chord, " then ") + " | " + std::string(chord.text));
     }
+    std::vector<std::string> readme_table;
+    for (const std::string& row : table) readme_table.push_back("| " + row + " |");
     for (const char* readme : {"README.md", "packaging/README.md"}) {
-        EXPECT_EQ(readme_chords(readme), table) << readme;
+        EXPECT_EQ(readme_chords(readme), readme_table) << readme;
     }
+    EXPECT_EQ(manual_chords(), table) << "man/launcher.h2m";
 }
 
 TEST(HostChordTable, HelpListsEveryChordWithItsText) {
