@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,14 +145,14 @@ TEST_F(HostileTerminal, ResizedHugeAndBack) {
     start(terminal, {"--terminal-graphics", "sixel"});
     await_picture(terminal);
     await_polling(terminal);
-    const size_t before = terminal.output().size();
-    terminal.resize(1000, 1000, 65535, 65535);
-    ASSERT_TRUE(terminal.read_until([&] { return terminal.output().size() > before; }));
-    ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
-    const size_t after_huge = terminal.output().size();
-    terminal.resize(27, 80, 800, 540);
-    ASSERT_TRUE(terminal.read_until([&] { return terminal.output().size() > after_huge; }));
-    ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
+    // Each size is answered with a new picture; the run then settles.
+    for (const auto [rows, cols, width, height] :
+         {std::array{1000, 1000, 65535, 65535}, std::array{27, 80, 800, 540}}) {
+        const size_t before = terminal.output().size();
+        terminal.resize(rows, cols, width, height);
+        ASSERT_TRUE(terminal.read_until([&] { return terminal.output().size() > before; }));
+        ASSERT_TRUE(terminal.read_until_quiet(kIdleMs));
+    }
     EXPECT_LT(status_kb(terminal.pid(), "VmHWM"), kMostKb);
     expect_clean_end(terminal, "\x1b[13u");
 }

@@ -1,13 +1,20 @@
 // The page's keys: the browser's names of physical keys to scan-code set 1, make and break.
+#include "web/web_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "web/web_keys.h"
-
 namespace pc::host {
 namespace {
+
+// What the page sends for the key going down (make) or up (break).
+std::vector<uint8_t> codes_of(const char* code, bool down) {
+    const auto key = scan_key_of(code);
+    if (!key) return {};
+    return down ? make_codes(*key) : break_codes(*key);
+}
 
 TEST(WebKeys, CodesToMakeAndBreak) {
     struct Case {
@@ -37,8 +44,8 @@ TEST(WebKeys, CodesToMakeAndBreak) {
         {"keya", {}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(web_key_codes(c.code, true), c.make) << c.code;
-        EXPECT_EQ(web_key_codes(c.code, false), c.brk) << c.code;
+        EXPECT_EQ(codes_of(c.code, true), c.make) << c.code;
+        EXPECT_EQ(codes_of(c.code, false), c.brk) << c.code;
     }
 }
 

@@ -130,10 +130,4 @@ std::optional<ScanKey> scan_key_of(std::string_view code) {
     return found->pc;
 }
 
-std::vector<uint8_t> web_key_codes(std::string_view code, bool down) {
-    const auto key = scan_key_of(code);
-    if (!key) return {};
-    return down ? make_codes(*key) : break_codes(*key);
-}
-
 }  // namespace pc::host

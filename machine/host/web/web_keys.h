@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "hw/scancodes.h"
 
 namespace pc::host {
 
+// The PC key of a browser's key name; nothing for a key the PC keyboard does not have.
 std::optional<ScanKey> scan_key_of(std::string_view code);
-// The bytes of the key going down (make) or up (break), with the E0h prefix of grey keys;
-// nothing for a key the PC keyboard does not have.
-std::vector<uint8_t> web_key_codes(std::string_view code, bool down);
 
 }  // namespace pc::host
