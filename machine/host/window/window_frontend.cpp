@@ -29,9 +29,9 @@
 #include "dos/dos.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
+#include "window/sdl_video.h"
 #include "window/speaker_audio.h"
 #include "window/surface_pixels.h"
-#include "window/x_errors.h"
 
 namespace pc::host {
 
@@ -51,22 +51,6 @@ constexpr auto kNoticeTime = std::chrono::seconds(3);
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
-// SDL's video subsystem for as long as the front-end lives.
-class SdlVideo {
-  public:
-    SdlVideo() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-    ~SdlVideo() {
-        if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-    }
-    SdlVideo(const SdlVideo&) = delete;
-    SdlVideo& operator=(const SdlVideo&) = delete;
-    bool up() const { return up_; }
-
-  private:
-    bool up_;
 };
 
 constexpr const char* kOtherDisplays = "; use --display terminal or headless";
@@ -92,7 +76,6 @@ class WindowFrontend final : public HostFrontend {
         if (const char* driver = SDL_GetCurrentVideoDriver();
             driver && std::string_view(driver) == "x11") {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            let_gone_window_errors_pass();
         }
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
