@@ -54,9 +54,11 @@ class Disk {
     // A new directory `name` in `dir`: kOk, 5 for an entry already there or a disk that takes
     // no writes, or another DOS error number.
     virtual int make_directory(DirPath dir, const std::string& name) = 0;
-    // Where `name` of `dir` (or `dir` itself, for an empty name) lies on the host, if it does.
-    virtual std::optional<std::filesystem::path> host_path(DirPath dir,
-                                                           const std::string& name) = 0;
+    // Where `name` of `dir` (or `dir` itself, for an empty name) lies on the host, if it does:
+    // only a disk kept in a host directory has such places.
+    virtual std::optional<std::filesystem::path> host_path(DirPath, const std::string&) {
+        return std::nullopt;
+    }
 };
 
 // Whether `path` can be mounted: a host directory, or a regular file read as a FAT12/FAT16

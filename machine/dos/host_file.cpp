@@ -30,8 +30,9 @@ int open_beneath(int at, const std::string& relative, int flags, Descriptor& out
 }
 
 DosResult<size_t> failed_write(int error, size_t done) {
-    if (dos_error_from_errno(error) == kDiskFull) return done;
-    return DosFailure{dos_error_from_errno(error)};
+    const int dos_error = dos_error_from_errno(error);
+    if (dos_error == kDiskFull) return done;
+    return DosFailure{dos_error};
 }
 
 DosResult<size_t> HostFile::read(std::span<std::byte> buffer) {

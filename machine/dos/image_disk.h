@@ -22,9 +22,6 @@ class ImageDisk final : public Disk {
     DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
                                               Disposition disposition) override;
     int make_directory(DirPath dir, const std::string& name) override;
-    std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
-        return std::nullopt;
-    }
 
   private:
     // Open files share the image, so they stay readable after the disk is swapped out.

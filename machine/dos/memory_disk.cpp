@@ -21,6 +21,7 @@ struct MemoryDisk::Shared {
         used += grow;
         return true;
     }
+    void give_back(size_t shrink) { used -= shrink; }
     size_t room() const { return capacity - used; }
 };
 
@@ -95,7 +96,7 @@ class MemoryFile final : public DiskFile {
         if (to > bytes.size()) {
             if (!shared_->take(to - bytes.size())) return kAccessDenied;
         } else {
-            shared_->used -= bytes.size() - to;
+            shared_->give_back(bytes.size() - to);
         }
         bytes.resize(to);
         changed_ = true;
@@ -160,20 +161,24 @@ MemoryDisk::Directory* MemoryDisk::find_directory(DirPath dir) {
     return at;
 }
 
-bool MemoryDisk::add_directory(std::string_view path) {
+MemoryDisk::Directory* MemoryDisk::make_directories(std::string_view path) {
     const auto names = split_path(path);
-    if (!names) return false;
+    if (!names) return nullptr;
     Directory* at = root_.get();
     for (const std::string& name : *names) {
         auto& node = at->entries[name];
-        if (node.file) return false;
+        if (node.file) return nullptr;
         if (!node.dir) {
             node.dir = std::make_unique<Directory>();
             node.dir->path = at->path_of(name);
         }
         at = node.dir.get();
     }
-    return true;
+    return at;
+}
+
+bool MemoryDisk::add_directory(std::string_view path) {
+    return make_directories(path) != nullptr;
 }
 
 bool MemoryDisk::add_file(std::string_view path, std::vector<std::byte> contents) {
@@ -182,14 +187,14 @@ bool MemoryDisk::add_file(std::string_view path, std::vector<std::byte> contents
         slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
     const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto name = to_short_name(leaf);
-    if (!name || !is_valid_short_name(leaf) || !add_directory(parent)) return false;
-    const auto names = split_path(parent);
-    Directory* at = find_directory(*names);
+    if (!name || !is_valid_short_name(leaf)) return false;
+    Directory* const at = make_directories(parent);
+    if (!at) return false;
     auto& node = at->entries[*name];
     if (node.dir) return false;
     const size_t before = node.file ? node.file->bytes.size() : 0;
     if (contents.size() > before && !shared_->take(contents.size() - before)) return false;
-    if (contents.size() < before) shared_->used -= before - contents.size();
+    if (contents.size() < before) shared_->give_back(before - contents.size());
     node.file = std::make_shared<Contents>(Contents{at->path_of(*name), std::move(contents)});
     return true;
 }
@@ -246,7 +251,7 @@ DosResult<std::unique_ptr<DiskFile>> MemoryDisk::open(DirPath dir, const std::st
             return DosFailure{kAccessDenied};
         auto& contents = found->second.file;
         if (create) {
-            shared_->used -= contents->bytes.size();
+            shared_->give_back(contents->bytes.size());
             contents->bytes.clear();
         }
         return std::make_unique<MemoryFile>(contents, shared_, create);

@@ -55,9 +55,6 @@ class MemoryDisk final : public Disk {
     DosResult<std::unique_ptr<DiskFile>> open(DirPath dir, const std::string& name, Access access,
                                               Disposition disposition) override;
     int make_directory(DirPath dir, const std::string& name) override;
-    std::optional<std::filesystem::path> host_path(DirPath, const std::string&) override {
-        return std::nullopt;
-    }
 
     struct Directory;
     struct Contents;
@@ -65,6 +62,9 @@ class MemoryDisk final : public Disk {
 
   private:
     Directory* find_directory(DirPath dir);
+    // The directory at `path`, made with its parents as needed; null where `path` is no valid
+    // path or runs through a file.
+    Directory* make_directories(std::string_view path);
 
     // What open files share with the disk: they may outlive it.
     std::shared_ptr<Shared> shared_;

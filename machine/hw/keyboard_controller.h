@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 
 namespace pc {
 
@@ -12,6 +13,9 @@ class Pic;
 class KeyboardController {
   public:
     void enqueue(uint8_t scan_code) { queue_.push_back(scan_code); }
+    void enqueue(std::span<const uint8_t> scan_codes) {
+        queue_.insert(queue_.end(), scan_codes.begin(), scan_codes.end());
+    }
     // Moves the next queued code into the output buffer once the last one was read.
     void update(Pic& pic);
 

@@ -12,6 +12,7 @@ namespace pc {
 struct ScanKey {
     uint8_t code = 0;       // make code; the break code is code | 80h
     bool extended = false;  // a grey key, sent with the E0h prefix
+    friend bool operator==(const ScanKey&, const ScanKey&) = default;
 };
 
 // A key of the original keyboard, and a grey key of the 101-key one (E0h prefix).

@@ -13,23 +13,17 @@ constexpr std::array kModifierKeys = {plain(scan::kCtrl),      grey(scan::kCtrl)
                                       plain(scan::kAlt),       grey(scan::kAlt),
                                       plain(scan::kLeftShift), plain(scan::kRightShift)};
 
-bool same(ScanKey a, ScanKey b) {
-    return a.code == b.code && a.extended == b.extended;
-}
-
 }  // namespace
 
 ChordAction ChordFilter::key(ScanKey key, bool down) {
-    const auto modifier = std::find_if(kModifierKeys.begin(), kModifierKeys.end(),
-                                       [&](ScanKey m) { return same(m, key); });
+    const auto modifier = std::find(kModifierKeys.begin(), kModifierKeys.end(), key);
     if (modifier != kModifierKeys.end()) {
         const auto bit = static_cast<uint8_t>(1u << (modifier - kModifierKeys.begin()));
         modifiers_ =
             down ? static_cast<uint8_t>(modifiers_ | bit) : static_cast<uint8_t>(modifiers_ & ~bit);
         return ChordAction::pass;
     }
-    const auto taken =
-        std::find_if(taken_.begin(), taken_.end(), [&](ScanKey t) { return same(t, key); });
+    const auto taken = std::find(taken_.begin(), taken_.end(), key);
     if (taken != taken_.end()) {
         // A repeat of the key, or its release.
         if (!down) taken_.erase(taken);

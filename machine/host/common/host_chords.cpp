@@ -5,7 +5,7 @@ namespace pc::host {
 namespace {
 
 bool matches(ScanKey want, ChordMods mods, const ChordKey& key) {
-    if (key.key.code != want.code || key.key.extended != want.extended) return false;
+    if (key.key != want) return false;
     switch (mods) {
         case ChordMods::ctrl_alone:
             return key.ctrl && !key.alt && !key.shift;

@@ -18,7 +18,7 @@ bool HeadlessFrontend::script_done() const {
 
 void HeadlessFrontend::deliver_due_codes(Machine& m) {
     while (!pending_.empty() && pending_.front().at <= now_) {
-        for (const uint8_t c : pending_.front().codes) m.keyboard_controller().enqueue(c);
+        m.keyboard_controller().enqueue(pending_.front().codes);
         pending_.pop_front();
     }
 }
@@ -34,7 +34,7 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
     // overflows.
     if (!typing_.empty()) {
         if (!keyboard_taken(m)) return false;
-        for (const uint8_t c : typing_.front()) m.keyboard_controller().enqueue(c);
+        m.keyboard_controller().enqueue(typing_.front());
         typing_.pop_front();
         gate_on_keyboard_ = true;
         gate_since_ = now_;
@@ -47,7 +47,7 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
         }
         const ScriptLine& line = script_.lines[next_line_++];
         auto enqueue = [&](const std::vector<uint8_t>& codes) {
-            for (const uint8_t c : codes) m.keyboard_controller().enqueue(c);
+            m.keyboard_controller().enqueue(codes);
             keys = true;
             gate_on_keyboard_ = true;
             gate_since_ = now_;

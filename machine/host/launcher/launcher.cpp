@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <system_error>
 
@@ -38,11 +37,9 @@ std::unique_ptr<HostFrontend> open_frontend(Machine& machine, const ProgramInfo&
                                             LaunchOptions& opt, std::string& error) {
     std::unique_ptr<HostFrontend> frontend;
     switch (opt.display) {
-        case Display::headless: {
-            std::filesystem::path base;
-            frontend = std::make_unique<HeadlessFrontend>(std::move(opt.script), base);
+        case Display::headless:
+            frontend = std::make_unique<HeadlessFrontend>(std::move(opt.script));
             break;
-        }
         case Display::terminal:
             frontend = make_terminal_frontend(
                 machine, TerminalOptions{info.name, opt.terminal_graphics}, error);

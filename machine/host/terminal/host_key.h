@@ -21,9 +21,7 @@ inline constexpr uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
 struct HostKey {
     ScanKey key;
     uint8_t mods = 0;
-    friend bool operator==(const HostKey& a, const HostKey& b) {
-        return a.key.code == b.key.code && a.key.extended == b.key.extended && a.mods == b.mods;
-    }
+    friend bool operator==(const HostKey&, const HostKey&) = default;
 };
 
 KeyChord to_chord(const HostKey& key);

@@ -22,7 +22,7 @@ TerminalInput::TerminalInput(Owner& owner, const TerminalPresenter& screen, Term
 
 bool TerminalInput::release_held_keys(Machine& m) {
     if (held_.empty() || screen_.screen_hidden()) return false;
-    for (const uint8_t code : held_) m.keyboard_controller().enqueue(code);
+    m.keyboard_controller().enqueue(held_);
     held_.clear();
     return true;
 }
@@ -39,14 +39,11 @@ void TerminalInput::follow_polling(Machine& m) {
 
 bool TerminalInput::take_polled_keys(Machine& m) {
     follow_polling(m);
-    bool got = false;
-    auto codes = keys_.held().release_due(owner_.now());
+    const auto due = keys_.held().release_due(owner_.now());
     const auto typed_ahead = keys_.held().release_typed_ahead(m.timer_interrupts());
-    codes.insert(codes.end(), typed_ahead.begin(), typed_ahead.end());
-    for (const uint8_t code : codes) {
-        m.keyboard_controller().enqueue(code);
-        got = true;
-    }
+    m.keyboard_controller().enqueue(due);
+    m.keyboard_controller().enqueue(typed_ahead);
+    bool got = !due.empty() || !typed_ahead.empty();
     if (keys_.kitty()) {
         got |= keys_.read_events([&](const KittyKeyEvent& e) { take_key_event(m, e); });
     }
@@ -60,7 +57,7 @@ void TerminalInput::take_key_event(Machine& m, const KittyKeyEvent& e) {
     const MachineTime now = owner_.now();
     const auto codes = e.type == KeyEventType::release ? keys_.held().key_up(e.key, now)
                                                        : keys_.held().key_down(e.key, now);
-    for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+    m.keyboard_controller().enqueue(codes);
 }
 
 // Decoded as take_input decodes what ncurses leaves undecoded.
@@ -152,7 +149,7 @@ bool TerminalInput::handle_key(Machine& m, const HostKey& key, Press press) {
         const auto codes = press == Press::typed_ahead
                                ? keys_.held().press_typed_ahead(key, m.timer_interrupts())
                                : keys_.held().press(key, owner_.now());
-        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+        m.keyboard_controller().enqueue(codes);
         return true;
     }
     const auto codes = press_codes(key);
@@ -162,7 +159,7 @@ bool TerminalInput::handle_key(Machine& m, const HostKey& key, Press press) {
         held_.insert(held_.end(), codes.begin(), codes.end());
         return false;
     }
-    for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+    m.keyboard_controller().enqueue(codes);
     return true;
 }
 

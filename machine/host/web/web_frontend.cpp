@@ -113,10 +113,8 @@ bool WebFrontend::take_events(Machine& m) {
                 const auto key = scan_key_of(code.data());
                 const ChordAction action = key ? chords_.key(*key, down) : ChordAction::swallow;
                 if (action == ChordAction::pass) {
-                    for (const uint8_t c : down ? make_codes(*key) : break_codes(*key)) {
-                        m.keyboard_controller().enqueue(c);
-                        keys = true;
-                    }
+                    m.keyboard_controller().enqueue(down ? make_codes(*key) : break_codes(*key));
+                    keys = true;
                 }
                 if (action == ChordAction::next_disk) next_disk(m);
                 if (action == ChordAction::power_off) power_off();

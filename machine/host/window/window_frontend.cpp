@@ -41,10 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInitialWidth = 960, kInitialHeight = 720;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 pictures a second
-// Blinking as a VGA does it at 70 frames a second: characters 16 frames on and 16 off, the
-// cursor 8 and 8.
-constexpr auto kCharacterBlink = std::chrono::milliseconds(229);
-constexpr auto kCursorBlink = std::chrono::milliseconds(114);
 // How long a notice stays in the window's title.
 constexpr auto kNoticeTime = std::chrono::seconds(3);
 
@@ -161,7 +157,7 @@ class WindowFrontend final : public HostFrontend {
         if (action == ChordAction::next_disk) next_disk(m);
         if (action != ChordAction::pass) return false;
         const auto codes = set1_codes(key.keysym.scancode, down);
-        for (const uint8_t code : codes) m.keyboard_controller().enqueue(code);
+        m.keyboard_controller().enqueue(codes);
         return !codes.empty();
     }
 
