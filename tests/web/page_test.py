@@ -287,9 +287,9 @@ class Page:
     def el(self, id_):
         return self.driver.find_element(By.ID, id_)
 
-    def until(self, condition, what, timeout=WAIT):
+    def until(self, condition, what, timeout=WAIT, poll=0.05):
         try:
-            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
+            WebDriverWait(self.driver, timeout, poll_frequency=poll).until(lambda _: condition())
         except Exception:
             raise AssertionError("waited %ds for %s; the page says: %r, output %r" % (
                 timeout, what, self.el("message").text, self.el("output").text))
@@ -312,6 +312,17 @@ class Page:
         for key in keys:
             ActionChains(self.driver).send_keys_to_element(self.el("screen"), key).perform()
             self.settle()
+
+    def tap_held_key(self, key):
+        """A key held down until the program has acted on it, then let go: setup looks at the
+        keys held only every two to three timer ticks, so a tap of a fixed length may fall
+        between two looks (as on a PC), or be seen by two."""
+        frames = self.js("return Module.diskset.frames")
+        ActionChains(self.driver).key_down(key).perform()
+        self.until(lambda: self.js("return Module.diskset.frames !== arguments[0] || "
+                                   "document.body.dataset.exitCode !== undefined", frames),
+                   "the program to act on a held key", poll=0.01)
+        ActionChains(self.driver).key_up(key).perform()
 
     def exit_code(self):
         self.until(lambda: self.js("return document.body.dataset.exitCode !== undefined"),
@@ -424,8 +435,10 @@ class PageTest(unittest.TestCase):
               if (e.code === 'ArrowRight' && !e.repeat) window.heldSince = performance.now(); }, true);
             screen.addEventListener('keyup', (e) => {
               if (e.code === 'ArrowRight') window.held = performance.now() - window.heldSince; }, true);""")
-        for key, seconds in ((Keys.ARROW_DOWN, 0.08), (Keys.ARROW_RIGHT, 1.0), (Keys.ENTER, 0.08)):
-            ActionChains(page.driver).key_down(key).pause(seconds).key_up(key).perform()
+        page.tap_held_key(Keys.ARROW_DOWN)
+        ActionChains(page.driver).key_down(Keys.ARROW_RIGHT).pause(1.0).key_up(
+            Keys.ARROW_RIGHT).perform()
+        page.tap_held_key(Keys.ENTER)
         self.assertEqual(page.exit_code(), 0)
         held = round(page.js("return window.held"))
         natively = {self.native.setup_config("press Down\nwait 300ms\nhold Right %dms\n" % ms)
@@ -441,7 +454,7 @@ class PageTest(unittest.TestCase):
         page.wait_for_picture(self.native.path("setup.png"))
         page.el("screen").click()
         for key in (Keys.ARROW_RIGHT, Keys.ENTER):
-            ActionChains(page.driver).key_down(key).pause(0.08).key_up(key).perform()
+            page.tap_held_key(key)
         self.assertEqual(page.exit_code(), 0)
         self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], self.native.tapped_config)
 
@@ -576,16 +589,49 @@ class PageTest(unittest.TestCase):
             raise AssertionError("canvas %dx%d: %d rows with wrong pixels, the first %s" % (
                 last[0][0], last[0][1], len(faults), faults[:5]))
 
-    def test_a_small_storage_quota_fails_the_install(self):
-        server = StaticServer(os.path.dirname(PAGE))
-        self.addCleanup(server.close)
-        page = self.page(server.origin + "/" + os.path.basename(PAGE) + STILL)
-        page.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
-                                    {"origin": server.origin, "quotaSize": 16 * 1024})
-        self.assertEqual(self.install(page), 1)
-        output = page.el("output").text
-        self.assertIn("Write data error !", output)
-        self.assertNotIn("Install OK", output)
+    def test_a_small_storage_quota_fails_the_install_and_keeps_what_it_wrote(self):
+        # Which step meets a quota depends on how the browser counts its storage; what must hold
+        # whatever the step: the run fails with the line of the step that failed, never "Install
+        # OK", and after a reload C: holds what the run wrote before that step, as it wrote it
+        # (a file of disk 1 that disk 2 writes again may still be disk 1's). A quota that the
+        # install fits in leaves C: whole.
+        failure_lines = ("Can't create ", "File open error !", "Write data error !")
+        disk1 = {"VELK/" + path: data
+                 for path, data in tree_of(os.path.join(DISKS, "DISK1")).items()}
+        exits = []
+        for quota in (4 * 1024, 16 * 1024, 48 * 1024):
+            with self.subTest(quota=quota):
+                server = StaticServer(os.path.dirname(PAGE))
+                self.addCleanup(server.close)
+                url = server.origin + "/" + os.path.basename(PAGE) + STILL
+                page = self.page(url)
+                page.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                            {"origin": server.origin, "quotaSize": quota})
+                exits.append(self.install(page))
+                output = page.el("output").text
+                page.open(url)
+                kept = tree_of_zip(page.download_c())
+                if exits[-1] == 0:
+                    self.assertIn("Install OK !!", output)
+                    self.assertEqual(kept, self.native.installed)
+                    continue
+                self.assertEqual(exits[-1], 1)
+                self.assertNotIn("Install OK", output)
+                self.assertIn("Install error !!", output)
+                failed = [line for line in output.splitlines() if line.startswith(failure_lines)]
+                self.assertEqual(len(failed), 1, output)
+                self.assertLessEqual(set(kept), set(self.native.installed), failed[0])
+                written = {path: (self.native.installed[path], disk1.get(path)) for path in kept}
+                cut = [path for path, data in kept.items() if data not in written[path]]
+                # The file being written when the quota was met may hold its first blocks.
+                self.assertLessEqual(len(cut), 1, cut)
+                for path in cut:
+                    self.assertTrue(any(whole is not None and whole.startswith(kept[path])
+                                        for whole in written[path]), path)
+                if failed[0].startswith("Can't create <"):
+                    folder = failed[0][len("Can't create <C:\\"):-len("> directory!")]
+                    self.assertNotIn(folder.replace("\\", "/"), kept)
+        self.assertEqual(exits[0], 1, "4 KB cannot hold the sample install")
 
     def test_keyboard_chords_insert_the_next_disk_and_power_off(self):
         # The browser lets Ctrl+] through (it keeps Ctrl+F4): the host chords that start with it.
