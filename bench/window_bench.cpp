@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "../tools/pcdemo/graphics_screen.h"
+#include "pcdemo/graphics_screen.h"
 #include "common/letterbox.h"
 #include "common/picture_scaler.h"
 #include "support/poll.h"

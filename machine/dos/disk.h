@@ -61,6 +61,10 @@ class Disk {
     }
 };
 
+// Disks at host paths. Which kinds a path can hold is the host's: the library of the disks a
+// host has defines these two (hostdisk: host directories and image files; browserdisk, in a
+// browser: image files and folders copied into memory), and every build links exactly one.
+//
 // Whether `path` can be mounted: a host directory, or a regular file read as a FAT12/FAT16
 // image. The error is one line for the user. Nothing is kept open.
 std::optional<std::string> check_disk(const std::filesystem::path& path);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dos/dos.h"
-#include "dos/host_directory_disk.h"
+#include "hostdisk/host_directory_disk.h"
 #include "dos_fixture.h"
 #include "runtime/streams.h"
 #include "support/dos_files.h"

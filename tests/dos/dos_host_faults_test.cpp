@@ -20,7 +20,7 @@
 
 #include "dos/descriptor.h"
 #include "dos/dos.h"
-#include "dos/host_file.h"
+#include "hostdisk/host_file.h"
 #include "dos_fixture.h"
 #include "failing_close_disk.h"
 #include "forked.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/dos.h"
-#include "dos/host_directory_disk.h"
+#include "hostdisk/host_directory_disk.h"
 
 namespace pc::dos::test {
 

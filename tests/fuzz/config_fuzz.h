@@ -20,7 +20,7 @@
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "hw/ega.h"
-#include "setup_run.h"
+#include "setup/setup_run.h"
 #include "support/files.h"
 #include "support/planes.h"
 #include "support/setup_picture.h"

@@ -15,9 +15,9 @@
 
 #include "core/machine.h"
 #include "hw/ega.h"
-#include "picture_format.h"
-#include "setup_state.h"
-#include "tile_renderer.h"
+#include "setup/picture_format.h"
+#include "setup/setup_state.h"
+#include "setup/tile_renderer.h"
 
 namespace render_fuzz {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "../tools/pcdemo/graphics_screen.h"
+#include "pcdemo/graphics_screen.h"
 #include "common/letterbox.h"
 #include "common/picture_scaler.h"
 #include "support/files.h"

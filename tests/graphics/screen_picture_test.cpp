@@ -7,9 +7,10 @@
 #include <functional>
 
 #include "common/console_font.h"
+#include "files/console_font_file.h"
 #include "common/cp437.h"
-#include "common/dumps.h"
-#include "common/psf_font.h"
+#include "files/dumps.h"
+#include "psf/psf_font.h"
 #include "common/screen_image.h"
 #include "common/shown_picture.h"
 #include "core/machine.h"

@@ -13,7 +13,7 @@
 
 #include "dos/disk.h"
 #include "dos/dos.h"
-#include "dos/host_file.h"
+#include "hostdisk/host_file.h"
 
 namespace install_test {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/dumps.h"
+#include "files/dumps.h"
 #include "core/machine.h"
 #include "disk_fixture.h"
 #include "instt/installer.h"
@@ -34,7 +34,7 @@ class InstallRun : public DiskTest {
     }
     // Runs the installer to its end with `script` as the keyboard; the exit code.
     int run(const std::string& script) {
-        keys(script);
+        keys(script, pc::host::dump_screen);
         try {
             return m_.run(instt::main);
         } catch (const pc::MachineStop& stop) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "common/dumps.h"
+#include "files/dumps.h"
 #include "core/machine.h"
 #include "runtime/conio.h"
 

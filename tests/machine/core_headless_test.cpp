@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/dumps.h"
+#include "files/dumps.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
 #include "runtime/conio.h"
@@ -19,7 +19,8 @@ using pc::host::HeadlessFrontend;
 
 HeadlessFrontend frontend_for(const char* script, std::filesystem::path dir = {}) {
     auto parsed = pc::host::parse_key_script(script);
-    return HeadlessFrontend(std::get<pc::host::KeyScript>(std::move(parsed)), std::move(dir));
+    return HeadlessFrontend(std::get<pc::host::KeyScript>(std::move(parsed)), std::move(dir),
+                            pc::host::dump_screen);
 }
 
 struct Outcome {

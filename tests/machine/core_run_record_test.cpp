@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/dumps.h"
+#include "files/dumps.h"
 #include "common/run_record.h"
 #include "core/machine.h"
 #include "runtime/conio.h"

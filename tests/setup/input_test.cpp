@@ -1,5 +1,5 @@
 // setup's keyboard and timer handlers on the machine's own keyboard controller and timer.
-#include "input.h"
+#include "setup/input.h"
 
 #include <gtest/gtest.h>
 

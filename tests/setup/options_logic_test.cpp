@@ -1,8 +1,8 @@
 // The options screen's settings, moves and colours, without the screen.
 #include <gtest/gtest.h>
 
-#include "config_file.h"
-#include "options_screen.h"
+#include "setup/config_file.h"
+#include "setup/options_screen.h"
 
 namespace {
 

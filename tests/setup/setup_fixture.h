@@ -12,6 +12,7 @@
 #include "common/key_script.h"
 #include "common/run_record.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "support/files.h"
@@ -71,7 +72,7 @@ class SetupRun : public ::testing::Test {
         EXPECT_FALSE(m_->dos().mount('C', {dir_}, options.read_only).has_value());
         m_->dos().setdisk(2);
         frontend_ = std::make_unique<WatchingFrontend>(
-            std::get<pc::host::KeyScript>(std::move(parsed)), dir_);
+            std::get<pc::host::KeyScript>(std::move(parsed)), dir_, pc::host::dump_screen);
         m_->attach(frontend_.get());
         int code = 0;
         try {

@@ -1,13 +1,13 @@
 // setup from start to exit on the headless machine: the options screen driven by key scripts,
 // CONFIG.QMB byte for byte, the screen, and the way back to text mode and DOS.
-#include "setup_run.h"
+#include "setup/setup_run.h"
 
 #include <array>
 #include <map>
 
 #include "bios/services.h"
-#include "common/dumps.h"
-#include "config_file.h"
+#include "files/dumps.h"
+#include "setup/config_file.h"
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
 #include "support/setup_picture.h"

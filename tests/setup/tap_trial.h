@@ -16,7 +16,7 @@
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "hw/ega.h"
-#include "setup_run.h"
+#include "setup/setup_run.h"
 
 namespace setup::test {
 

@@ -1,6 +1,6 @@
 // The tile renderer against a pixel-by-pixel model: ink takes the colour, the pixels next to ink
 // (up, down, left, right, within the tile's 16 columns) take colour 0, all else keeps its colour.
-#include "tile_renderer.h"
+#include "setup/tile_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hw/ega.h"
-#include "picture_format.h"
-#include "setup_state.h"
+#include "setup/picture_format.h"
+#include "setup/setup_state.h"
 
 namespace {
 

@@ -116,12 +116,14 @@ class TextScreenTest : public ::testing::Test {
     }
     size_t keys_left() const { return feeder_.keys_left(); }
 
-    // From now on keys come from `script` (key script syntax) on the headless front-end.
-    void keys(std::string_view script) {
+    // From now on keys come from `script` (key script syntax) on the headless front-end, its
+    // snapshots written by `snap`.
+    void keys(std::string_view script, pc::host::HeadlessFrontend::ScreenSnap snap = {}) {
         auto parsed = pc::host::parse_key_script(script);
         ASSERT_TRUE(std::holds_alternative<pc::host::KeyScript>(parsed));
         frontend_ = std::make_unique<pc::host::HeadlessFrontend>(
-            std::get<pc::host::KeyScript>(std::move(parsed)));
+            std::get<pc::host::KeyScript>(std::move(parsed)), std::filesystem::path{},
+            std::move(snap));
         m_.attach(frontend_.get());
     }
 

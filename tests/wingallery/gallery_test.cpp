@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/dumps.h"
+#include "files/dumps.h"
 #include "common/key_script.h"
 #include "core/machine.h"
 #include "headless/headless_frontend.h"
@@ -37,7 +37,8 @@ GalleryRun run_gallery(const std::string& script) {
     const std::string snapshot = (dir / "snap.txt").string();
     auto parsed = pc::host::parse_key_script(script + "\nsnap " + snapshot);
     EXPECT_TRUE(std::holds_alternative<pc::host::KeyScript>(parsed)) << script;
-    pc::host::HeadlessFrontend frontend(std::get<pc::host::KeyScript>(std::move(parsed)));
+    pc::host::HeadlessFrontend frontend(std::get<pc::host::KeyScript>(std::move(parsed)),
+                                        std::filesystem::path{}, pc::host::dump_screen);
     pc::host::RunRecord record;
     pc::Machine m;
     m.attach(&frontend);

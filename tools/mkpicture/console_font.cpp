@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "common/psf_font.h"
-#include "picture_format.h"
+#include "psf_file/psf_file.h"
+#include "setup/picture_format.h"
 #include "tool_error.h"
 
 namespace mkpicture {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bitmap.h"
-#include "common/psf_font.h"
+#include "psf/psf_font.h"
 
 namespace mkpicture {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "picture_format.h"
+#include "setup/picture_format.h"
 #include "tool_error.h"
 
 namespace mkpicture {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "picture_format.h"
+#include "setup/picture_format.h"
 #include "tool_error.h"
 
 namespace mkpicture {

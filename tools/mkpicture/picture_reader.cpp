@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "picture_format.h"
+#include "setup/picture_format.h"
 
 namespace mkpicture {
 

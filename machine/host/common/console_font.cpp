@@ -1,7 +1,7 @@
 #include "common/console_font.h"
 
 #include "common/cp437.h"
-#include "common/psf_font.h"
+#include "psf/psf_font.h"
 
 namespace pc::host {
 

@@ -16,8 +16,6 @@ struct PsfFont;
 
 namespace pc::host {
 
-inline constexpr const char* kDefaultConsoleFont = "/usr/share/consolefonts/default8x16.psf.gz";
-
 struct ConsoleFont {
     static constexpr int kWidth = 8;
     static constexpr int kMaxHeight = 32;
@@ -34,10 +32,6 @@ struct ConsoleFont {
         return (glyphs[code][static_cast<size_t>(y)] >> (7 - x)) & 1;
     }
 };
-
-// The font, or a one-line error.
-std::variant<ConsoleFont, std::string> load_console_font(
-    const std::filesystem::path& file = kDefaultConsoleFont);
 
 // The font's glyphs in code page 437 order, or why it cannot serve (one line).
 std::variant<ConsoleFont, std::string> console_font_of(const psf::PsfFont& raw);

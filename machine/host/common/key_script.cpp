@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "common/dumps.h"
+#include "common/dump_names.h"
 
 namespace pc::host {
 

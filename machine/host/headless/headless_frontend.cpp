@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iostream>
 
-#include "common/dumps.h"
 #include "common/escaped_text.h"
 #include "dos/dos.h"
 
 namespace pc::host {
 
-HeadlessFrontend::HeadlessFrontend(KeyScript script, std::filesystem::path base_dir)
-    : script_(std::move(script)), base_dir_(std::move(base_dir)) {}
+HeadlessFrontend::HeadlessFrontend(KeyScript script, std::filesystem::path base_dir,
+                                   ScreenSnap snap)
+    : script_(std::move(script)), snap_(std::move(snap)), base_dir_(std::move(base_dir)) {}
 
 bool HeadlessFrontend::script_done() const {
     return next_line_ >= script_.lines.size() && pending_.empty() && typing_.empty();
@@ -97,7 +97,10 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
                 } else if constexpr (std::is_same_v<T, SnapCommand>) {
                     std::filesystem::path file(cmd.file);
                     if (file.is_relative() && !base_dir_.empty()) file = base_dir_ / file;
-                    if (const auto error = dump_screen(m, file)) {
+                    const auto error =
+                        snap_ ? snap_(m, file)
+                              : std::optional<std::string>("this run takes no screen snapshots");
+                    if (error) {
                         throw MachineStop{2, "key script line " + std::to_string(line.line_number) +
                                                  ": " + *error};
                     }

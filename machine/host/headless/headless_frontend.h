@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,15 @@ namespace pc::host {
 
 class HeadlessFrontend : public HostFrontend {
   public:
-    // Snapshot names in the script are taken relative to `base_dir`.
-    explicit HeadlessFrontend(KeyScript script, std::filesystem::path base_dir = {});
+    // Writes the screen to a file in the format its name gives, or says why it cannot (one
+    // line): what a script's `snap` does. The launcher's screen dumps, natively.
+    using ScreenSnap =
+        std::function<std::optional<std::string>(Machine&, const std::filesystem::path&)>;
+
+    // Snapshot names in the script are taken relative to `base_dir`; without `snap`, a script's
+    // snapshot ends the run with a line saying that this run takes none.
+    explicit HeadlessFrontend(KeyScript script, std::filesystem::path base_dir = {},
+                              ScreenSnap snap = {});
 
     MachineTime now() const override { return now_; }
     void wait(Machine& m, MachineTime deadline, WaitKind kind) override;
@@ -38,6 +47,7 @@ class HeadlessFrontend : public HostFrontend {
     bool keyboard_taken(Machine& m) const;
 
     KeyScript script_;
+    ScreenSnap snap_;
     std::filesystem::path base_dir_;
     size_t next_line_ = 0;
     MachineTime line_due_ = 0;

@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "common/display_named.h"
-#include "common/dumps.h"
-#include "common/key_script_source.h"
+#include "files/dumps.h"
+#include "files/key_script_source.h"
 #include "launcher/display_choice.h"
 #include "launcher/help_text.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/chord_filter.h"
-#include "common/console_font.h"
+#include "files/console_font_file.h"
 #include "common/display_named.h"
 #include "common/drive_names.h"
 #include "common/escaped_text.h"

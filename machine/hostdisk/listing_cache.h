@@ -18,7 +18,7 @@
 #include <unordered_map>
 
 #include "dos/descriptor.h"
-#include "dos/host_listing.h"
+#include "hostdisk/host_listing.h"
 
 namespace pc::dos {
 

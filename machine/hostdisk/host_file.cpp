@@ -1,4 +1,4 @@
-#include "dos/host_file.h"
+#include "hostdisk/host_file.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

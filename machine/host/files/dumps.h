@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "common/run_record.h"
+#include "common/dump_names.h"
 #include "core/machine.h"
+#include "run/program_run.h"
 
 namespace pc::host {
 
@@ -17,17 +18,8 @@ std::string screen_text(const Machine& m);
 // Writes the screen in the format its extension names (.txt, .bin, .png). Returns an error line.
 std::optional<std::string> dump_screen(Machine& m, const std::filesystem::path& file);
 
-// Why no screen dump can be named `file`: an extension that names no format. Nothing when one
-// can; checked before a run, so that a mistake does not show only at its end.
-std::optional<std::string> check_screen_dump_name(const std::filesystem::path& file);
 // Why no dump can be written to `file` at all: its folder is not there.
 std::optional<std::string> check_dump_folder(const std::filesystem::path& file);
-
-struct RunSummary {
-    int exit_code = 0;
-    std::string stop_reason;            // empty for a normal end
-    const RunRecord* record = nullptr;  // tones and standard output, when they were recorded
-};
 
 std::string state_json(Machine& m, const RunSummary& run);
 std::optional<std::string> dump_state(Machine& m, const RunSummary& run,

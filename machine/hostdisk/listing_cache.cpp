@@ -1,4 +1,4 @@
-#include "dos/listing_cache.h"
+#include "hostdisk/listing_cache.h"
 
 #include <sys/inotify.h>
 

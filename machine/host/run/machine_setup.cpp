@@ -1,10 +1,10 @@
-#include "launcher/machine_setup.h"
+#include "run/machine_setup.h"
 
 #include <cctype>
 #include <filesystem>
 
 #include "dos/dos.h"
-#include "launcher/mount_option.h"
+#include "run/mount_option.h"
 
 namespace pc::host {
 

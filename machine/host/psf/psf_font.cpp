@@ -1,4 +1,4 @@
-#include "common/psf_font.h"
+#include "psf/psf_font.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "launcher/mount_option.h"
+#include "run/mount_option.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "dos/host_listing.h"
+#include "hostdisk/host_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "dos/dos.h"
-#include "dos/host_file.h"
+#include "hostdisk/host_file.h"
 #include "dos/names.h"
 
 namespace pc::dos {

@@ -1,6 +1,7 @@
-// The console font read from a file, compressed or not.
-#include "common/console_font.h"
-#include "common/psf_font.h"
+#include "files/console_font_file.h"
+
+#include "psf/psf_font.h"
+#include "psf_file/psf_file.h"
 
 namespace pc::host {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "common/psf_font.h"
+#include "psf_file/psf_file.h"
 
 namespace pc::psf {
 

@@ -1,4 +1,4 @@
-#include "common/key_script_source.h"
+#include "files/key_script_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

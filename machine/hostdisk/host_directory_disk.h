@@ -11,8 +11,8 @@
 
 #include "dos/descriptor.h"
 #include "dos/disk.h"
-#include "dos/host_listing.h"
-#include "dos/listing_cache.h"
+#include "hostdisk/host_listing.h"
+#include "hostdisk/listing_cache.h"
 
 namespace pc::dos {
 

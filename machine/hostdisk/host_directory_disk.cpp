@@ -1,4 +1,4 @@
-#include "dos/host_directory_disk.h"
+#include "hostdisk/host_directory_disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "dos/dos.h"
-#include "dos/host_file.h"
+#include "hostdisk/host_file.h"
 
 namespace pc::dos {
 

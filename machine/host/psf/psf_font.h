@@ -39,7 +39,4 @@ struct PsfFont {
 // The font in the bytes of an uncompressed PSF file, or a one-line reason.
 std::variant<PsfFont, std::string> parse_psf(std::span<const uint8_t> bytes);
 
-// The font in a file, compressed or not, or a one-line error that names the file.
-std::variant<PsfFont, std::string> load_psf(const std::filesystem::path& file);
-
 }  // namespace pc::psf

@@ -1,4 +1,4 @@
-#include "launcher/program_run.h"
+#include "run/program_run.h"
 
 namespace pc::host {
 

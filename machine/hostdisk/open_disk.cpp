@@ -1,6 +1,6 @@
 // Disks at host paths: a directory, or a regular file read as a FAT image.
 #include "dos/disk.h"
-#include "dos/host_directory_disk.h"
+#include "hostdisk/host_directory_disk.h"
 #include "dos/image_disk.h"
 
 namespace pc::dos {

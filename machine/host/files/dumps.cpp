@@ -1,4 +1,4 @@
-#include "common/dumps.h"
+#include "files/dumps.h"
 
 #include <cstdio>
 #include <fstream>
@@ -76,12 +76,6 @@ std::string screen_text(const Machine& m) {
         out.push_back('\n');
     }
     return out;
-}
-
-std::optional<std::string> check_screen_dump_name(const std::filesystem::path& file) {
-    const auto ext = file.extension().string();
-    if (ext == ".txt" || ext == ".bin" || ext == ".png") return std::nullopt;
-    return "unknown dump format '" + ext + "' (use .txt, .bin or .png)";
 }
 
 std::optional<std::string> check_dump_folder(const std::filesystem::path& file) {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "common/console_font.h"
-#include "common/dumps.h"
+#include "files/console_font_file.h"
+#include "files/dumps.h"
 #include "common/screen_image.h"
 #include "hw/video_modes.h"
 

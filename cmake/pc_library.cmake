@@ -1,0 +1,47 @@
+# Libraries with include roots of their own. A library's headers are reached under its folder's
+# name ("hw/ega.h", "win1/win1.h") only through a root that holds that folder's headers and nothing
+# else, which the library gives to those that link it: a file that includes a header of a library
+# it does not link (a layer above, a program beside it) does not build, natively or in a browser.
+
+# The include root of `target`: links to the headers (*.h, or the HEADERS named) of `dir`, under
+# the folder's name (or NAME), in a folder of the build tree of its own.
+function(pc_include_root target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;SCOPE" "HEADERS")
+  if(NOT arg_NAME)
+    get_filename_component(arg_NAME ${dir} NAME)
+  endif()
+  if(NOT arg_SCOPE)
+    set(arg_SCOPE PUBLIC)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${arg_NAME})
+  if(arg_HEADERS)
+    list(TRANSFORM arg_HEADERS PREPEND ${dir}/ OUTPUT_VARIABLE headers)
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  endif()
+  foreach(header ${headers})
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${arg_NAME}/${file} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${arg_SCOPE} ${root})
+endfunction()
+
+# A static library of the sources of `dir` (this folder unless given), with its include root.
+# Position-independent: the programs export it to the window module.
+function(pc_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR;NAME" "")
+  if(NOT arg_DIR)
+    set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${arg_DIR}/main.cpp)  # a folder's program, not its library
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(arg_NAME)
+    pc_include_root(${target} ${arg_DIR} NAME ${arg_NAME})
+  else()
+    pc_include_root(${target} ${arg_DIR})
+  endif()
+endfunction()
