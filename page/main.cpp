@@ -63,7 +63,7 @@ std::vector<fs::path> floppy_images() {
     return images;
 }
 
-// The page's side, in page.js.
+// The page's side, in the script of page/page.html.
 EM_JS(void, page_message, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
 EM_JS(void, page_dos_paths, (const char* text), { Module.diskset.dosPaths(UTF8ToString(text)); });
 EM_JS(void, page_finished, (int exit_code, const char* reason, const char* output),

@@ -17,7 +17,7 @@ namespace pc::host {
 namespace {
 
 constexpr double kFrameMs = 16;  // about 60 pictures a second
-// The page's events as it queues them (page.js).
+// The page's events as it queues them (page/page.html).
 enum PageEvent {
     kNone = 0,
     kKeyDown = 1,
@@ -33,7 +33,7 @@ constexpr uint64_t kLongestSleepMs = 60'000;
 
 }  // namespace
 
-// The page's side, in page.js: each resolves at once, but for the sleep.
+// The page's side, in the script of page/page.html: each resolves at once, but for the sleep.
 EM_JS(int, page_take_event, (char* code, int capacity),
       { return Module.diskset.takeEvent(code, capacity); });
 EM_ASYNC_JS(void, page_sleep, (int ms), { await Module.diskset.sleep(ms); });

@@ -4,7 +4,7 @@
 
 namespace pc::host {
 
-// page.js: 1 when the browser kept it, 0 when it refused.
+// page/page.html: 1 when the browser kept it, 0 when it refused.
 EM_ASYNC_JS(int, page_keep, (const char* path, const void* data, int size, int is_directory), {
     return await Module.diskset.keep(UTF8ToString(path),
                                      is_directory ? null : HEAPU8.slice(data, data + size));
