@@ -47,6 +47,12 @@ int Dos::disk_count(char drive) const {
     return d ? static_cast<int>(d->disk_count()) : 0;
 }
 
+std::optional<std::string> Dos::disk_name(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    if (!d || d->set.empty()) return std::nullopt;
+    return d->set[d->inserted].name();
+}
+
 std::vector<char> Dos::mounted_drives() const {
     std::vector<char> letters;
     for (int i = 0; i < kDriveCount; ++i) {
