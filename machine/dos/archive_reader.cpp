@@ -21,10 +21,21 @@ using Reader = std::unique_ptr<archive, ArchiveFree>;
 
 // A reader over `path` for the formats and compressions read here. Only compressions built into
 // libarchive: for others it would start an outside program on the file.
-Reader open_reader(const fs::path& path) {
+Reader open_reader(const fs::path& path, bool one_compressed_file) {
     Reader a(archive_read_new());
     if (!a) return a;
     archive* r = a.get();
+    if (one_compressed_file) {
+        archive_read_support_filter_gzip(r);
+        archive_read_support_filter_bzip2(r);
+        archive_read_support_filter_xz(r);
+        archive_read_support_filter_lzma(r);
+        archive_read_support_filter_zstd(r);
+        archive_read_support_filter_compress(r);
+        archive_read_support_format_raw(r);
+        if (archive_read_open_filename(r, path.c_str(), 64 * 1024) != ARCHIVE_OK) a.reset();
+        return a;
+    }
     archive_read_support_filter_gzip(r);
     archive_read_support_filter_bzip2(r);
     archive_read_support_filter_xz(r);
@@ -43,6 +54,27 @@ Reader open_reader(const fs::path& path) {
     archive_read_support_format_raw(r);
     if (archive_read_open_filename(r, path.c_str(), 64 * 1024) != ARCHIVE_OK) a.reset();
     return a;
+}
+
+// A reader at the first entry of the archive at `path`, with the status of reading its header.
+struct AtFirst {
+    Reader reader;
+    archive_entry* entry = nullptr;
+    int status = ARCHIVE_FATAL;
+};
+
+AtFirst open_at_first(const fs::path& path) {
+    AtFirst at{open_reader(path, false)};
+    if (!at.reader) return at;
+    at.status = archive_read_next_header(at.reader.get(), &at.entry);
+    // Compressed zeros (an empty floppy's image) read as a tar archive that ends at once: they
+    // are read again as one compressed file.
+    if (at.status == ARCHIVE_EOF &&
+        archive_filter_code(at.reader.get(), 0) != ARCHIVE_FILTER_NONE) {
+        at = AtFirst{open_reader(path, true)};
+        if (at.reader) at.status = archive_read_next_header(at.reader.get(), &at.entry);
+    }
+    return at;
 }
 
 std::string error_of(archive* a) {
@@ -81,11 +113,9 @@ std::string mib(uint64_t bytes) {
 }  // namespace
 
 std::optional<std::string> archive_format(const fs::path& path) {
-    Reader a = open_reader(path);
-    if (!a) return std::nullopt;
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(a.get(), &entry);
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return std::nullopt;
+    const AtFirst at = open_at_first(path);
+    const Reader& a = at.reader;
+    if (!a || (at.status != ARCHIVE_OK && at.status != ARCHIVE_WARN)) return std::nullopt;
     if (is_plain_file(a.get())) return std::nullopt;
     if (archive_format(a.get()) == ARCHIVE_FORMAT_RAW) return archive_filter_name(a.get(), 0);
     const char* name = archive_format_name(a.get());
@@ -95,14 +125,15 @@ std::optional<std::string> archive_format(const fs::path& path) {
 std::variant<std::vector<ArchiveEntry>, std::string> unpack_archive(const fs::path& path,
                                                                     const ArchiveLimits& limits) {
     const std::string label = path.filename().string() + ": ";
-    Reader a = open_reader(path);
+    AtFirst at = open_at_first(path);
+    const Reader& a = at.reader;
     if (!a) return label + "cannot be read as an archive";
     std::vector<ArchiveEntry> entries;
     uint64_t total = 0;
     std::array<uint8_t, 64 * 1024> block{};
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int status = archive_read_next_header(a.get(), &entry);
+    for (bool first = true;; first = false) {
+        archive_entry* entry = at.entry;
+        const int status = first ? at.status : archive_read_next_header(a.get(), &entry);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             return label + "the archive cannot be read: " + error_of(a.get());
@@ -110,13 +141,15 @@ std::variant<std::vector<ArchiveEntry>, std::string> unpack_archive(const fs::pa
         if (is_plain_file(a.get())) return label + "not an archive";
         const bool raw = archive_format(a.get()) == ARCHIVE_FORMAT_RAW;
         const char* given = archive_entry_pathname(entry);
-        const std::string shown = given ? given : "(an entry without a name)";
+        // A lone compressed file's one entry is named after the file.
+        const std::string shown = raw     ? path.stem().string()
+                                  : given ? given
+                                          : "(an entry without a name)";
         if (entries.size() >= limits.entries) {
             return label + "more than " + std::to_string(limits.entries) +
                    " entries: more than a floppy set holds";
         }
-        std::optional<std::string> inside =
-            raw ? std::optional(path.stem().string()) : inside_path(shown);
+        std::optional<std::string> inside = raw ? std::optional(shown) : inside_path(shown);
         if (!inside) return label + shown + " lies outside the archive";
         if (archive_entry_is_encrypted(entry)) {
             return label + shown + " is encrypted; unpack it with its password first";

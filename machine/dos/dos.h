@@ -77,8 +77,8 @@ class Dos {
     bool is_removable(char drive) const;  // A:, B:, or any drive with a set of several disks
     // Inserts the next disk of the set (wraps to the first after the last); a drive mounted with
     // one path holding one disk reads that path again. The drive's current directory goes back
-    // to the root. Files open on it stay usable. False for a drive mounted with a disk made by
-    // the caller, or none.
+    // to the root. Files open on it stay usable. False for a fixed drive with one disk, a drive
+    // mounted with a disk made by the caller, or none.
     bool swap_disk(char drive);
     int disk_index(char drive) const;  // 0-based, which disk of the set is in
     // Why the disk inserted in `drive` cannot be read (one line), if it cannot: DOS calls on the

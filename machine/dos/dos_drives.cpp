@@ -28,7 +28,8 @@ bool Dos::is_removable(char drive) const {
 }
 
 bool Dos::swap_disk(char drive) {
-    return impl_->drives.swap_disk(drive);
+    // A fixed drive with one disk is the hard disk: it has no disk to change.
+    return is_removable(drive) && impl_->drives.swap_disk(drive);
 }
 
 int Dos::disk_index(char drive) const {

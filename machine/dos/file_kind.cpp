@@ -59,12 +59,24 @@ bool matches(std::span<const uint8_t> head, const Magic& m) {
                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 
-// Text: printable ASCII, tabs and line ends, and UTF-8 sequences.
+// Text: printable ASCII, tabs and line ends, and whole UTF-8 sequences (one cut off by the end
+// of `head` counts).
 bool looks_like_text(std::span<const uint8_t> head) {
     if (head.empty()) return false;
-    return std::all_of(head.begin(), head.end(), [](uint8_t b) {
-        return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b != 0x7F);
-    });
+    for (size_t i = 0; i < head.size(); ++i) {
+        const uint8_t b = head[i];
+        if (b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F)) continue;
+        const size_t follow = (b & 0xE0) == 0xC0   ? 1
+                              : (b & 0xF0) == 0xE0 ? 2
+                              : (b & 0xF8) == 0xF0 ? 3
+                                                   : 0;
+        if (follow == 0 || b == 0xC0 || b == 0xC1) return false;
+        for (size_t k = 1; k <= follow && i + k < head.size(); ++k) {
+            if ((head[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += follow;
+    }
+    return true;
 }
 
 }  // namespace
