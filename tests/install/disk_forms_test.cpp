@@ -4,7 +4,6 @@
 // for byte as after an install from the two folders.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "disk_fixture.h"
 #include "instt/installer.h"
+#include "sample_images.h"
 #include "support/host_tools.h"
 #include "support/paths.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pc::test::sample_disk;
-
-std::string quoted(const fs::path& path) {
-    std::string out = "'";
-    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-bool have_tool(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 class DiskForms;
 struct Form {
@@ -42,21 +32,8 @@ struct Form {
 class DiskForms : public DiskTest, public ::testing::WithParamInterface<Form> {
   public:
     using DiskTest::path;
-    // Runs `command` in the test's folder; fails the test if it fails.
-    void shell(const std::string& command) {
-        const std::string line =
-            "cd " + quoted(top_.path()) + " && (" + command + ") >/dev/null 2>&1";
-        ASSERT_EQ(std::system(line.c_str()), 0) << command;
-    }
-    // The sample disk `n` (1 or 2) as a 1.44 MB FAT12 image, `diskN.img`.
-    fs::path image(int n) {
-        const std::string name = "disk" + std::to_string(n) + ".img";
-        if (!fs::exists(path(name))) {
-            shell("mkfs.fat --invariant -C " + name + " 1440 && MTOOLS_SKIP_CHECK=1 mcopy -s -i " +
-                  name + " " + quoted(sample_disk("DISK" + std::to_string(n))) + "/* ::/");
-        }
-        return path(name);
-    }
+    void shell(const std::string& command) { shell_in(top_.path(), command); }
+    fs::path image(int n) { return sample_image(top_.path(), n); }
     // A copy of the sample set's folders in the test's folder, under `under`.
     void folders(const std::string& under = ".") {
         dir(under);
