@@ -12,8 +12,10 @@
 #include "disk_fixture.h"
 #include "instt/installer.h"
 #include "sample_images.h"
+#include "support/files.h"
 #include "support/host_tools.h"
 #include "support/paths.h"
+#include "teledisk_advanced.h"
 
 namespace install_test {
 namespace {
@@ -151,6 +153,18 @@ const Form kForms[] = {
      }},
     {"ImageDisk", {"dsktrans"}, [](DiskForms& t) { return archivist(t, "imd", ".imd"); }},
     {"TeleDisk", {"dsktrans"}, [](DiskForms& t) { return archivist(t, "tele", ".td0"); }},
+    {"TeleDiskAdvancedCompression",
+     {"dsktrans"},
+     [](DiskForms& t) {
+         std::vector<fs::path> out;
+         for (const fs::path& normal : archivist(t, "tele", ".td0")) {
+             const std::string bytes = pc::test::read_file(normal);
+             const auto advanced = teledisk_advanced({bytes.begin(), bytes.end()});
+             out.push_back(normal.parent_path() / ("adv_" + normal.filename().string()));
+             pc::test::write_file(out.back(), advanced);
+         }
+         return out;
+     }},
     {"CopyQM", {"dsktrans"}, [](DiskForms& t) { return archivist(t, "copyqm", ".cqm"); }},
     {"ZipOfTeleDiskImages",
      {"dsktrans", "zip"},
