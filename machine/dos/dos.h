@@ -64,8 +64,9 @@ class Dos {
 
     // --- drives ---
     // Maps `drive` ('A'..'Z') to one disk, or to a set of disks of which the first is inserted.
-    // A disk is a host directory or a FAT12/FAT16 image file (read only). Every disk is checked
-    // now; each is opened (an image read into memory) only while it is inserted.
+    // A path is a host directory, a FAT12/FAT16 image (read only), or (natively) an archive of
+    // disks, an archivist's image or a floppy drive, all read only (see disk.h). Every disk is
+    // checked now; each is opened (an image read into memory) only while it is inserted.
     // Returns an error (one line) for a letter outside A-Z, a path that is neither, or an image
     // that is not a sensible FAT volume. Mounting a drive again replaces it. On a read-only
     // drive or disk every write is refused with 5.
