@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "dos/archivist_image.h"
 #include "dos/fat_boot_sector.h"
 #include "dos/image_disk.h"
 #include "dos/memory_disk.h"
+#include "dos/names.h"
 
 namespace pc::dos {
 namespace {
@@ -70,13 +73,45 @@ std::variant<std::unique_ptr<Disk>, std::string> image_disk(const ArchiveEntry& 
         std::make_shared<const FatImage>(std::get<FatImage>(std::move(opened))));
 }
 
-std::variant<std::unique_ptr<Disk>, std::string> tree_disk(const std::vector<ArchiveEntry>& entries,
-                                                           const std::string& folder) {
-    auto disk = std::make_unique<MemoryDisk>(MemoryDisk::kNoLimit, nullptr, true);
+// The DOS path of every folder and file below the tree's top, as a host folder of the same
+// names lists them: a name that is no 8.3 name gets its NAME~N.EXT alias.
+std::map<std::string, std::string> dos_paths(const std::vector<ArchiveEntry>& entries,
+                                             const std::string& folder) {
+    std::map<std::string, std::set<std::string>> children;  // by parent; sorted by byte value
     for (const ArchiveEntry& e : entries) {
         const auto rel = below(e.path, folder);
         if (!rel) continue;
-        const std::string path(*rel);
+        std::string_view path = *rel;
+        for (;;) {
+            const size_t slash = path.rfind('/');
+            const std::string parent(slash == std::string_view::npos ? "" : path.substr(0, slash));
+            children[parent].insert(std::string(path.substr(slash + 1)));
+            if (slash == std::string_view::npos) break;
+            path = path.substr(0, slash);
+        }
+    }
+    std::map<std::string, std::string> out{{"", ""}};
+    // Parents sort before their children, so a parent's DOS path is known when its own are made.
+    for (const auto& [parent, names] : children) {
+        const std::vector<std::string> host(names.begin(), names.end());
+        const std::vector<std::string> aliases = assign_short_names(host);
+        const std::string& at = out[parent];
+        for (size_t i = 0; i < host.size(); ++i) {
+            out[parent.empty() ? host[i] : parent + "/" + host[i]] =
+                at.empty() ? aliases[i] : at + "/" + aliases[i];
+        }
+    }
+    return out;
+}
+
+std::variant<std::unique_ptr<Disk>, std::string> tree_disk(const std::vector<ArchiveEntry>& entries,
+                                                           const std::string& folder) {
+    auto disk = std::make_unique<MemoryDisk>(MemoryDisk::kNoLimit, nullptr, true);
+    const auto paths = dos_paths(entries, folder);
+    for (const ArchiveEntry& e : entries) {
+        const auto rel = below(e.path, folder);
+        if (!rel) continue;
+        const std::string& path = paths.at(std::string(*rel));
         bool added = false;
         if (e.directory) {
             added = disk->add_directory(path);
@@ -84,9 +119,8 @@ std::variant<std::unique_ptr<Disk>, std::string> tree_disk(const std::vector<Arc
             const auto* data = reinterpret_cast<const std::byte*>(e.bytes.data());
             added = disk->add_file(path, std::vector<std::byte>(data, data + e.bytes.size()));
         }
-        if (!added) {
-            return e.path + " has a name that is no DOS name (8.3, such as GAME.EXE)";
-        }
+        // A file and a folder of the same name, or a name no alias can be made from.
+        if (!added) return e.path + " cannot be put on a DOS disk beside the others";
     }
     return disk;
 }

@@ -129,12 +129,42 @@ TEST(ArchiveLayout, GivesTheDisksInNameOrder) {
     }
 }
 
-TEST(ArchiveLayout, ATreeWithALongNameIsRefusedByThatName) {
-    const std::vector<ArchiveEntry> entries = {{"DISK1/Read me first.txt", false, text("x")}};
-    auto disk = archive_disk(entries, "DISK1");
-    ASSERT_TRUE(std::holds_alternative<std::string>(disk));
-    EXPECT_EQ(std::get<std::string>(disk),
-              "DISK1/Read me first.txt has a name that is no DOS name (8.3, such as GAME.EXE)");
+// Names that are no 8.3 names get the aliases a host folder of the same names gives them.
+TEST_F(Archives, ATreeListsAsAHostFolderOfTheSameNames) {
+    const std::vector<std::string> files = {"Read me first.txt", "readme.txt",
+                                            "Game Data/level one.dat", "Game Data/LEVEL1.DAT",
+                                            "game data2/x.y.z"};
+    std::vector<ArchiveEntry> entries;
+    for (const std::string& f : files) {
+        entries.push_back({"SET/" + f, false, text(f)});
+        test::write_file(top_ / "folder" / f, f);
+    }
+    auto from_archive = archive_disk(entries, "SET");
+    auto from_folder = open_disk(top_ / "folder", true);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Disk>>(from_archive))
+        << std::get<std::string>(from_archive);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Disk>>(from_folder));
+    Disk& archive = *std::get<std::unique_ptr<Disk>>(from_archive);
+    Disk& folder = *std::get<std::unique_ptr<Disk>>(from_folder);
+    // Every folder's names, walked from the root, and what each file holds.
+    std::function<void(std::vector<std::string>)> compare = [&](std::vector<std::string> dir) {
+        const auto a = archive.list(dir);
+        const auto f = folder.list(dir);
+        ASSERT_TRUE(a.ok() && f.ok());
+        ASSERT_EQ(a->size(), f->size());
+        for (size_t i = 0; i < a->size(); ++i) {
+            const DirEntry& e = (*a)[i];
+            EXPECT_EQ(e.name, (*f)[i].name);
+            EXPECT_EQ(e.is_directory(), (*f)[i].is_directory()) << e.name;
+            EXPECT_EQ(e.size, (*f)[i].size) << e.name;
+            if (e.is_directory()) {
+                auto sub = dir;
+                sub.push_back(e.name);
+                compare(sub);
+            }
+        }
+    };
+    compare({});
 }
 
 TEST_F(Archives, HostileArchivesAreRefusedByName) {
