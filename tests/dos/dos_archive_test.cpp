@@ -15,6 +15,7 @@
 #include "dos/archive_disks.h"
 #include "dos/archive_reader.h"
 #include "dos/disk.h"
+#include "dos/dos.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -249,6 +250,14 @@ TEST_F(Archives, DisksOfAnArchiveAreNamedAndReadOnly) {
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(set[0].name(), "V.ZIP: DISK1.IMG");
     EXPECT_EQ(set[1].name(), "V.ZIP: DISK2.IMG");
+    // The whole set in one drive, named as the status line shows it.
+    Dos dos;
+    ASSERT_FALSE(dos.mount('A', {path("V.ZIP")}).has_value());
+    EXPECT_EQ(dos.disk_count('A'), 2);
+    EXPECT_EQ(dos.disk_name('A'), "V.ZIP: DISK1.IMG");
+    EXPECT_TRUE(dos.swap_disk('A'));
+    EXPECT_EQ(dos.disk_name('A'), "V.ZIP: DISK2.IMG");
+    EXPECT_EQ(dos.disk_error('A'), std::nullopt);
 
     write_archive(path("T.ZIP"), "zip", {{"DISK.DSK", text("x")}});
     auto opened = open_disk(path("T.ZIP"), false);
