@@ -8,6 +8,7 @@ packages=(
   libncurses-dev libcli11-dev libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
   libchafa-dev libsixel-dev libsixel-bin xterm tmux
+  libarchive-dev libdsk4-dev zip p7zip-full xz-utils libdsk-utils
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db
   emscripten chromium chromium-driver python3-selenium

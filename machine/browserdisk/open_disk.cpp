@@ -22,18 +22,24 @@ std::variant<std::unique_ptr<Disk>, std::string> copy_of_directory(const fs::pat
 
 }  // namespace
 
-std::optional<std::string> check_disk(const fs::path& path) {
+std::variant<std::vector<DiskSource>, std::string> disks_at(const fs::path& path) {
     std::error_code ec;
-    if (fs::is_regular_file(path, ec)) return FatImage::check(path);
-    if (fs::is_directory(path, ec)) {
+    std::optional<std::string> error;
+    if (fs::is_regular_file(path, ec)) {
+        error = FatImage::check(path);
+    } else if (fs::is_directory(path, ec)) {
         auto copy = copy_of_directory(path, true);
-        if (auto* error = std::get_if<std::string>(&copy)) return std::move(*error);
-        return std::nullopt;
+        if (auto* why = std::get_if<std::string>(&copy)) error = std::move(*why);
+    } else {
+        error = not_a_disk(path, ec);
     }
-    return not_a_disk(path, ec);
+    if (error) return std::move(*error);
+    return std::vector<DiskSource>{DiskSource{path, std::nullopt}};
 }
 
-std::variant<std::unique_ptr<Disk>, std::string> open_disk(const fs::path& path, bool read_only) {
+std::variant<std::unique_ptr<Disk>, std::string> open_disk(const DiskSource& source,
+                                                           bool read_only) {
+    const fs::path& path = source.path;
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) return open_image_disk(path);
     if (fs::is_directory(path, ec)) return copy_of_directory(path, read_only);

@@ -62,15 +62,36 @@ class Disk {
 };
 
 // Disks at host paths. Which kinds a path can hold is the host's: the library of the disks a
-// host has defines these two (hostdisk: host directories and image files; browserdisk, in a
-// browser: image files and folders copied into memory), and every build links exactly one.
+// host has defines disks_at, check_disk and open_disk (hostdisk: host directories, images,
+// archives and drives; browserdisk, in a browser: image files and folders copied into memory),
+// and every build links exactly one.
 //
-// Whether `path` can be mounted: a host directory, or a regular file read as a FAT12/FAT16
-// image. The error is one line for the user. Nothing is kept open.
+// Where one disk of a drive is read from: a host path (a directory, a disk image, a floppy
+// drive), or one disk of the archive at that path.
+struct DiskSource {
+    std::filesystem::path path;
+    // Inside the archive at `path`: the path of the disk's image or folder, empty for the
+    // archive's whole tree; none for a disk that is the path itself.
+    std::optional<std::string> member;
+
+    // As a person knows the disk: "DISK1", "DISK1.IMG", "V.ZIP: DISK1.IMG".
+    std::string name() const;
+};
+
+// The disks that the host path holds, in order: the path itself (a directory, a FAT image, an
+// image in an archivist's format, a floppy drive), or each disk of an archive. Every disk is
+// read once to check it; nothing is kept open. The error is one line for the user.
+std::variant<std::vector<DiskSource>, std::string> disks_at(const std::filesystem::path& path);
+
+// Whether `path` can be mounted: the error of disks_at, or nothing.
 std::optional<std::string> check_disk(const std::filesystem::path& path);
 
-// The disk at `path`, opened to be inserted: a host directory, or a FAT image read into memory.
-// On a read-only disk every write is refused with 5.
+// The disk, opened to be inserted: a host directory, or an image or archive read into memory.
+// On a read-only disk every write is refused with 5; disks from archives and drives are read
+// only.
+std::variant<std::unique_ptr<Disk>, std::string> open_disk(const DiskSource& source,
+                                                           bool read_only);
+// The first disk that `path` holds.
 std::variant<std::unique_ptr<Disk>, std::string> open_disk(const std::filesystem::path& path,
                                                            bool read_only);
 // The error of check_disk and open_disk for a path that holds no disk: what the host said when

@@ -64,8 +64,9 @@ class Dos {
 
     // --- drives ---
     // Maps `drive` ('A'..'Z') to one disk, or to a set of disks of which the first is inserted.
-    // A disk is a host directory or a FAT12/FAT16 image file (read only). Every disk is checked
-    // now; each is opened (an image read into memory) only while it is inserted.
+    // A path is a host directory, a FAT12/FAT16 image (read only), or (natively) an archive of
+    // disks, an archivist's image or a floppy drive, all read only (see disk.h). Every disk is
+    // checked now; each is opened (an image read into memory) only while it is inserted.
     // Returns an error (one line) for a letter outside A-Z, a path that is neither, or an image
     // that is not a sensible FAT volume. Mounting a drive again replaces it. On a read-only
     // drive or disk every write is refused with 5.
@@ -75,14 +76,19 @@ class Dos {
     std::optional<MountError> mount_disk(char drive, std::unique_ptr<Disk> disk);
     bool is_mounted(char drive) const;
     bool is_removable(char drive) const;  // A:, B:, or any drive with a set of several disks
-    // Inserts the next disk of the set (wraps to the first after the last); the drive's current
-    // directory goes back to the root. Files open on it stay usable. False if no set.
+    // Inserts the next disk of the set (wraps to the first after the last); a drive mounted with
+    // one path holding one disk reads that path again. The drive's current directory goes back
+    // to the root. Files open on it stay usable. False for a fixed drive with one disk, a drive
+    // mounted with a disk made by the caller, or none.
     bool swap_disk(char drive);
     int disk_index(char drive) const;  // 0-based, which disk of the set is in
     // Why the disk inserted in `drive` cannot be read (one line), if it cannot: DOS calls on the
     // drive then fail with 21, not ready.
     std::optional<std::string> disk_error(char drive) const;
     int disk_count(char drive) const;
+    // As a person knows the disk inserted: "DISK1", "DISK1.IMG", "V.ZIP: DISK1.IMG"; nothing
+    // for a drive mounted with a disk made by the caller.
+    std::optional<std::string> disk_name(char drive) const;
     std::vector<char> mounted_drives() const;
 
     int getdisk() const;                   // 0 = A; C until setdisk

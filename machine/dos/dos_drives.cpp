@@ -28,7 +28,8 @@ bool Dos::is_removable(char drive) const {
 }
 
 bool Dos::swap_disk(char drive) {
-    return impl_->drives.swap_disk(drive);
+    // A fixed drive with one disk is the hard disk: it has no disk to change.
+    return is_removable(drive) && impl_->drives.swap_disk(drive);
 }
 
 int Dos::disk_index(char drive) const {
@@ -45,6 +46,12 @@ std::optional<std::string> Dos::disk_error(char drive) const {
 int Dos::disk_count(char drive) const {
     const Drive* d = impl_->drives.find_letter(drive);
     return d ? static_cast<int>(d->disk_count()) : 0;
+}
+
+std::optional<std::string> Dos::disk_name(char drive) const {
+    const Drive* d = impl_->drives.find_letter(drive);
+    if (!d || d->set.empty()) return std::nullopt;
+    return d->set[d->inserted].name();
 }
 
 std::vector<char> Dos::mounted_drives() const {

@@ -11,9 +11,9 @@ std::optional<MountError> bad_letter(char letter) {
     return MountError{"drive letter must be A to Z, not '" + std::string(1, letter) + "'"};
 }
 
-// Puts the disk at `path` in the drive, or none with the reason when it can no longer be read.
-void insert(Drive& drive, const fs::path& path) {
-    auto opened = open_disk(path, drive.read_only);
+// Puts the disk of `source` in the drive, or none with the reason when it can no longer be read.
+void insert(Drive& drive, const DiskSource& source) {
+    auto opened = open_disk(source, drive.read_only);
     if (auto* disk = std::get_if<std::unique_ptr<Disk>>(&opened)) {
         drive.disk = std::move(*disk);
         drive.disk_error.clear();
@@ -35,20 +35,24 @@ std::optional<MountError> DriveTable::mount(char letter, const std::vector<fs::p
     if (auto error = bad_letter(letter)) return error;
     if (disks.empty()) return MountError{std::string("no directory given for drive ") + letter};
     // Every disk of the set is checked now, but only the first is opened.
-    for (const fs::path& path : disks) {
-        if (auto error = check_disk(path)) return MountError{std::move(*error)};
-    }
     Drive drive;
     drive.read_only = read_only;
-    auto opened = open_disk(disks.front(), read_only);
-    if (auto* error = std::get_if<std::string>(&opened)) return MountError{std::move(*error)};
-    drive.disk = std::get<std::unique_ptr<Disk>>(std::move(opened));
     for (const fs::path& path : disks) {
+        auto found = disks_at(path);
+        if (auto* error = std::get_if<std::string>(&found)) return MountError{std::move(*error)};
         // Absolute now: a set of relative paths still names the same disks later.
         std::error_code ec;
         fs::path absolute = fs::absolute(path, ec);
-        drive.set.push_back(ec ? path : absolute);
+        const fs::path& kept = ec ? path : absolute;
+        drive.paths.push_back(kept);
+        for (DiskSource& source : std::get<std::vector<DiskSource>>(found)) {
+            source.path = kept;
+            drive.set.push_back(std::move(source));
+        }
     }
+    auto opened = open_disk(drive.set.front(), read_only);
+    if (auto* error = std::get_if<std::string>(&opened)) return MountError{std::move(*error)};
+    drive.disk = std::get<std::unique_ptr<Disk>>(std::move(opened));
     drives_[static_cast<size_t>(index_of(letter))] = std::move(drive);
     return std::nullopt;
 }
@@ -73,11 +77,25 @@ const Drive* DriveTable::find(int index) const {
 
 bool DriveTable::swap_disk(char letter) {
     Drive* drive = find(index_of(letter));
-    if (!drive || drive->set.size() < 2) return false;
+    if (!drive || drive->set.empty()) return false;
     drive->disk.reset();  // out before the next one is read
-    drive->inserted = (drive->inserted + 1) % drive->set.size();
+    drive->cwd.clear();   // a new disk starts at its root
+    if (drive->reread_for_next()) {
+        // What is at the path now may be another kind of disk than before: a floppy drive that
+        // was empty, an archive put where an image was.
+        auto found = disks_at(drive->paths.front());
+        if (auto* error = std::get_if<std::string>(&found)) {
+            drive->disk_error = std::move(*error);
+            return true;
+        }
+        auto& sources = std::get<std::vector<DiskSource>>(found);
+        for (DiskSource& source : sources) source.path = drive->paths.front();
+        drive->set = std::move(sources);
+        drive->inserted = 0;
+    } else {
+        drive->inserted = (drive->inserted + 1) % drive->set.size();
+    }
     insert(*drive, drive->set[drive->inserted]);
-    drive->cwd.clear();  // a new disk starts at its root
     return true;
 }
 

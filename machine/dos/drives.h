@@ -17,8 +17,10 @@ namespace pc::dos {
 inline constexpr int kDriveCount = 26;
 
 struct Drive {
-    // The disks of the set, opened only while inserted; empty for a disk mounted as it is.
-    std::vector<std::filesystem::path> set;
+    // The host paths as mounted (absolute); empty for a disk mounted as it is.
+    std::vector<std::filesystem::path> paths;
+    // The disks they hold (an archive holds several), opened only while inserted.
+    std::vector<DiskSource> set;
     size_t inserted = 0;
     bool read_only = false;        // as mounted
     std::unique_ptr<Disk> disk;    // the disk in the drive; null when it could not be read
@@ -26,6 +28,9 @@ struct Drive {
     std::vector<std::string> cwd;  // short names from the root down
 
     size_t disk_count() const { return set.empty() ? 1 : set.size(); }
+    // Whether the drive holds one disk from one path: the next disk is that path read again,
+    // after the person has changed what is there (the floppy in a drive, the folder or image).
+    bool reread_for_next() const { return paths.size() == 1 && set.size() == 1; }
 };
 
 class DriveTable {
@@ -39,7 +44,8 @@ class DriveTable {
     Drive* find(int index);
     const Drive* find(int index) const;
     const Drive* find_letter(char letter) const { return find(index_of(letter)); }
-    // Takes the disk out of the drive and inserts the next one of the set.
+    // Takes the disk out of the drive and inserts the next one of the set; on a drive mounted
+    // with one path that holds one disk, reads that path again. False for a drive with no path.
     bool swap_disk(char letter);
 
     int current() const { return current_; }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dos/descriptor.h"
+#include "dos/file_kind.h"
 #include "dos/host_errors.h"
 
 namespace pc::dos {
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kNotAnImage = "not a FAT12/FAT16 disk image: ";
 
 std::string too_large(uint64_t size) {
-    return "larger than 32 MiB (" + std::to_string(size) + " bytes), not a floppy disk image";
+    return "a file of " + size_in_words(size) + ", larger than 32 MiB: not a floppy disk image";
 }
 
 // The first `want` bytes of the image at `path` (all of it if shorter) and its whole size, or

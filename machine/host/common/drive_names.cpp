@@ -11,7 +11,9 @@ const std::string& DriveNames::of(Machine& m, char drive) {
     if (known.disk != disk) {
         known.disk = disk;
         known.name.clear();
-        if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
+        if (const auto name = m.dos().disk_name(drive)) {
+            known.name = *name;
+        } else if (const auto path = m.dos().host_path(std::string(1, drive) + ":\\")) {
             auto p = *path;
             if (!p.has_filename()) p = p.parent_path();
             known.name = p.filename().string();
@@ -36,7 +38,7 @@ std::string drive_label(char drive, std::string_view name, int disk_index, int d
 bool has_disk_set(Machine& m) {
     const auto& dos = m.dos();
     for (const char d : dos.mounted_drives()) {
-        if (dos.is_removable(d) && dos.disk_count(d) >= 2) return true;
+        if (dos.is_removable(d) && dos.disk_name(d)) return true;
     }
     return false;
 }
@@ -44,7 +46,7 @@ bool has_disk_set(Machine& m) {
 std::string insert_next_disk(Machine& m) {
     auto& dos = m.dos();
     for (const char d : dos.mounted_drives()) {
-        if (!dos.is_removable(d) || dos.disk_count(d) < 2) continue;
+        if (!dos.is_removable(d) || !dos.disk_name(d)) continue;
         if (!dos.swap_disk(d)) break;
         const int index = dos.disk_index(d);
         const std::string disk =
