@@ -3,23 +3,31 @@
 # else, which the library gives to those that link it: a file that includes a header of a library
 # it does not link (a layer above, a program beside it) does not build, natively or in a browser.
 
-# The include root of `target`: links to the headers (*.h, or the HEADERS named) of `dir`, under
-# the folder's name (or NAME), in a folder of the build tree of its own.
+# The include root of `target`: links to the headers (*.h, or the HEADERS named, less those
+# EXCEPT names) of `dir`, under the folder's name (or NAME), in a folder of the build tree of its
+# own (ROOT names it when a target has two).
 function(pc_include_root target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;SCOPE" "HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;SCOPE;ROOT" "HEADERS;EXCEPT")
   if(NOT arg_NAME)
     get_filename_component(arg_NAME ${dir} NAME)
   endif()
   if(NOT arg_SCOPE)
     set(arg_SCOPE PUBLIC)
   endif()
-  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  if(NOT arg_ROOT)
+    set(arg_ROOT ${target})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${arg_ROOT})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root}/${arg_NAME})
   if(arg_HEADERS)
     list(TRANSFORM arg_HEADERS PREPEND ${dir}/ OUTPUT_VARIABLE headers)
   else()
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  endif()
+  list(TRANSFORM arg_EXCEPT PREPEND ${dir}/)
+  if(arg_EXCEPT)
+    list(REMOVE_ITEM headers ${arg_EXCEPT})
   endif()
   foreach(header ${headers})
     get_filename_component(file ${header} NAME)
@@ -29,9 +37,10 @@ function(pc_include_root target dir)
 endfunction()
 
 # A static library of the sources of `dir` (this folder unless given), with its include root.
-# Position-independent: the programs export it to the window module.
+# INTERNAL headers are its own sources' alone: they are not in the root it gives. Position-
+# independent: the programs export it to the window module.
 function(pc_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR;NAME" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR;NAME" "INTERNAL")
   if(NOT arg_DIR)
     set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -39,9 +48,12 @@ function(pc_library target)
   list(REMOVE_ITEM sources ${arg_DIR}/main.cpp)  # a folder's program, not its library
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  if(arg_NAME)
-    pc_include_root(${target} ${arg_DIR} NAME ${arg_NAME})
-  else()
-    pc_include_root(${target} ${arg_DIR})
+  if(NOT arg_NAME)
+    get_filename_component(arg_NAME ${arg_DIR} NAME)
+  endif()
+  pc_include_root(${target} ${arg_DIR} NAME ${arg_NAME} EXCEPT ${arg_INTERNAL})
+  if(arg_INTERNAL)
+    pc_include_root(${target} ${arg_DIR} NAME ${arg_NAME} SCOPE PRIVATE ROOT ${target}_internal
+                    HEADERS ${arg_INTERNAL})
   endif()
 endfunction()
