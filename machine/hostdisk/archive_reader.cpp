@@ -21,27 +21,25 @@ using Reader = std::unique_ptr<archive, ArchiveFree>;
 
 // A reader over `path` for the formats and compressions read here. Only compressions built into
 // libarchive: for others it would start an outside program on the file.
-Reader open_reader(const fs::path& path, bool one_compressed_file) {
-    Reader a(archive_read_new());
-    if (!a) return a;
-    archive* r = a.get();
-    if (one_compressed_file) {
-        archive_read_support_filter_gzip(r);
-        archive_read_support_filter_bzip2(r);
-        archive_read_support_filter_xz(r);
-        archive_read_support_filter_lzma(r);
-        archive_read_support_filter_zstd(r);
-        archive_read_support_filter_compress(r);
-        archive_read_support_format_raw(r);
-        if (archive_read_open_filename(r, path.c_str(), 64 * 1024) != ARCHIVE_OK) a.reset();
-        return a;
-    }
+void support_built_in_filters(archive* r) {
     archive_read_support_filter_gzip(r);
     archive_read_support_filter_bzip2(r);
     archive_read_support_filter_xz(r);
     archive_read_support_filter_lzma(r);
     archive_read_support_filter_zstd(r);
     archive_read_support_filter_compress(r);
+}
+
+Reader open_reader(const fs::path& path, bool one_compressed_file) {
+    Reader a(archive_read_new());
+    if (!a) return a;
+    archive* r = a.get();
+    support_built_in_filters(r);
+    if (one_compressed_file) {
+        archive_read_support_format_raw(r);
+        if (archive_read_open_filename(r, path.c_str(), 64 * 1024) != ARCHIVE_OK) a.reset();
+        return a;
+    }
     archive_read_support_format_zip(r);
     archive_read_support_format_7zip(r);
     archive_read_support_format_rar(r);
