@@ -158,9 +158,16 @@ void Machine::wait_until(MachineTime deadline) {
 }
 
 uint16_t Machine::read_key() {
+    bool disks_released = false;
     for (;;) {
         service_interrupts();
         if (const auto word = bios::pop_key(*this)) return *word;
+        if (!disks_released) {
+            // Nothing is held on the host across a prompt: "insert disk 2" may mean unmounting
+            // disk 1's folder.
+            dos_->release_disks();
+            disks_released = true;
+        }
         if (!ticks_run_no_program_code()) {
             wait_for(pit_.next_tick(), WaitKind::key);
             continue;

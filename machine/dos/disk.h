@@ -59,6 +59,10 @@ class Disk {
     virtual std::optional<std::filesystem::path> host_path(DirPath, const std::string&) {
         return std::nullopt;
     }
+    // Lets go of what the disk holds open on the host between two uses (a directory's
+    // descriptor), so that the person may take the medium out while the program waits for a
+    // key; the next call takes it again at the same place.
+    virtual void release_host() {}
 };
 
 // Disks at host paths. Which kinds a path can hold is the host's: the library of the disks a

@@ -90,6 +90,10 @@ class Dos {
     // for a drive mounted with a disk made by the caller.
     std::optional<std::string> disk_name(char drive) const;
     std::vector<char> mounted_drives() const;
+    // Every disk lets go of what it holds open on the host (a directory's descriptor), to take
+    // it again at its next use: called while the program waits for a key, so that the person
+    // may take a medium out, or put another in its place, meanwhile.
+    void release_disks();
 
     int getdisk() const;                   // 0 = A; C until setdisk
     void setdisk(int drive);               // ignored for an unmounted drive

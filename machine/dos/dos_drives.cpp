@@ -62,6 +62,13 @@ std::vector<char> Dos::mounted_drives() const {
     return letters;
 }
 
+void Dos::release_disks() {
+    for (int i = 0; i < kDriveCount; ++i) {
+        Drive* d = impl_->drives.find(i);
+        if (d && d->disk) d->disk->release_host();
+    }
+}
+
 int Dos::getdisk() const {
     return impl_->drives.current();
 }

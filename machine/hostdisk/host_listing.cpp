@@ -114,9 +114,15 @@ int add_host_entry(const ListingContext& at, const char* c_name, unsigned char d
         Descriptor target;
         const int error = open_beneath(at.root, below(at.relative, name), O_PATH, target);
         if (error == kTooManyOpenFiles || error == kInsufficientMemory) return error;
-        if (error != kOk || ::fstat(target.get(), &st) != 0) return kOk;
-        entry.attrib = kind_of(st.st_mode);
-        if (entry.attrib == kArchive) {
+        if (error != kOk || ::fstat(target.get(), &st) != 0) {
+            // It leads out of the root, or nowhere: listed all the same, as a file that does not
+            // open, so that nothing on the disk is left out in silence. (As a directory, a search
+            // of it would fail, which a tree copy cannot tell from an empty one.)
+            entry.attrib = kArchive;
+        } else {
+            entry.attrib = kind_of(st.st_mode);
+        }
+        if (entry.attrib == kArchive && error == kOk) {
             entry.size = size_of(st);
             if (at.detail == Detail::full &&
                 !writable(target.get(), "", AT_EMPTY_PATH, st, at.read_only_mount)) {

@@ -2,68 +2,90 @@
 // DOS path is found by walking its directories from the root, so without them a program that
 // opens many files reads and sorts each directory on the way again for every one.
 //
-// A kept directory is watched through the kernel's change notices (inotify, read without
-// blocking before every lookup), and any change to its names drops it with everything below
-// it. A directory is kept only below a kept parent, so any change that gives a kept path
-// another meaning is a change in a watched directory on the way. Only file systems whose every
-// change passes through this kernel are trusted for it (local ones); on any other nothing is
-// kept, unless the disk's owner asks otherwise.
+// A kept listing carries the stamp of its directory as it was just before the listing was read:
+// device, inode, mode, owner and modification and change times to the nanosecond. Every lookup
+// takes the stamp again (one status call per directory on the way, on any file system: no
+// change notices are needed, none are held, and none has to be closed at exit) and reads the
+// directory again when it differs. A change to a directory's names sets its modification time
+// to "now", so it changes the stamp, except for a change within the same timestamp tick as the
+// stamp itself. A listing whose directory changed within kSettleTime before it was read is
+// therefore unsettled: what it says is trusted only where the host call that follows checks it
+// (a file or directory there under its own name), and anything else (no such entry, an alias,
+// a name in another case) reads the directory again first. The listing the disk updates for its
+// own creations is unsettled in the same way.
 #pragma once
 
-#include <cstddef>
-#include <map>
-#include <optional>
-#include <set>
-#include <string>
-#include <unordered_map>
+#include <sys/stat.h>
 
-#include "dos/descriptor.h"
+#include <cstddef>
+#include <ctime>
+#include <map>
+#include <string>
+
 #include "hostdisk/host_listing.h"
 
 namespace pc::dos {
 
 // Where listings are kept.
 enum class KeptListings {
-    where_noticed,  // on the file systems whose every change this kernel notices
-    always,         // on any file system: for a host whose changes all come through this kernel
-    never,          // nowhere: every lookup reads the host again
+    checked,  // kept, and checked against the directory's stamp before each use
+    never,    // nowhere: every lookup reads the host again
+};
+
+// What identifies a directory and its last change.
+struct DirectoryStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static DirectoryStamp of(const struct stat& st);
+    bool operator==(const DirectoryStamp& other) const;
+};
+
+// How long after its directory last changed a listing is unsettled: longer than the timestamp
+// tick of every file system the host may mount (FAT keeps modification times to 2 seconds), and
+// the clock of a file server may be a little off ours.
+inline constexpr time_t kSettleTime = 3;
+
+// The host's real-time clock as file timestamps take it (the coarse clock, which may lag the
+// precise one by a tick).
+timespec timestamp_clock();
+
+// Whether a directory with stamp `stamp`, taken at `now` (timestamp_clock, read before the
+// stamp), has been still long enough that any later change gives it another stamp.
+bool settled(const DirectoryStamp& stamp, const timespec& now);
+
+struct KeptListing {
+    HostListing listing;
+    DirectoryStamp stamp;
+    bool settled = false;  // what it says may be trusted without a host call that checks it
 };
 
 class ListingCache {
   public:
-    explicit ListingCache(KeptListings kept = KeptListings::where_noticed);
+    explicit ListingCache(KeptListings kept = KeptListings::checked) : kept_(kept) {}
 
-    // Drops what the host changed since the last call.
-    void refresh();
-    // The kept listing of `dir` (a path below the root, "." for the root), or null.
-    const HostListing* find(const std::string& dir);
-    // Starts watching `dir`, open as `fd` on a file system of type `fs_type` (statfs's
-    // f_type), if it may be kept: true when the caller should `store` the listing it now
-    // reads. Changes from now on drop it again.
-    bool watch(const std::string& dir, int fd, unsigned long fs_type);
-    // Keeps the listing of a watched directory (one with links is not kept: what they lead to
-    // changes unseen). The listing kept (moved from `listing`), or null with `listing` left.
-    const HostListing* store(const std::string& dir, HostListing& listing);
-    // After the disk itself made `entry` in `dir`: the kept listing gains it, and the notice
-    // of that creation does not drop it.
-    void add(const std::string& dir, DirEntry entry);
+    // The kept listing of `dir` (a path below the root, "." for the root) if the directory's
+    // stamp is still `now`, else null (and what was kept of it is dropped).
+    const KeptListing* find(const std::string& dir, const DirectoryStamp& now);
+    // Keeps the listing of `dir` read with `stamp` (one with links is not kept: what they lead
+    // to changes unseen). The listing kept (moved from `listing`), or null with `listing` left.
+    const KeptListing* store(const std::string& dir, HostListing& listing,
+                             const DirectoryStamp& stamp, bool is_settled);
+    // After the disk itself made `entry` in `dir`, which then had the stamp `after`: the kept
+    // listing gains it, unsettled (a change by another in the same tick would not show).
+    void add(const std::string& dir, DirEntry entry, const DirectoryStamp& after);
     // Stops keeping `dir` and what lies below it.
-    void forget(const std::string& dir) { drop(dir); }
+    void forget(const std::string& dir);
+    void clear();
 
   private:
-    struct Node {
-        int watch = -1;
-        std::optional<HostListing> listing;        // none until stored
-        std::multiset<std::string> own_creations;  // host names whose notices are still to come
-    };
-
-    void drop(const std::string& dir);  // with everything below it
-    void drop_all();
-
     KeptListings kept_;
-    Descriptor notices_;  // invalid: the host gives no change notices, and nothing is kept
-    std::map<std::string, Node> nodes_;
-    std::unordered_map<int, std::string> by_watch_;
+    std::map<std::string, KeptListing> listings_;
     size_t entry_count_ = 0;
 };
 

@@ -1,9 +1,12 @@
 // A mounted directory that changes on the host while a program runs: every DOS call sees the
 // host as it is at that call, whatever the calls before it looked at. Each test runs with the
-// listings kept (on whatever file system the test's folder lies) and with none kept.
+// listings kept while the folders have just been made (so a change may fall in the same
+// timestamp tick as the listing read before it), kept with the folders' times set back an hour
+// (so each kept listing is trusted for as long as its folder's stamp holds), and with none kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -24,21 +27,13 @@ using runtime::Stream;
 
 namespace fs = std::filesystem;
 
-// How many directories this process watches for changes: those whose listings are kept.
-int watched_directories() {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(entry.path(), ec) != "anon_inode:inotify") continue;
-        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-        for (std::string line; std::getline(info, line);) {
-            if (line.starts_with("inotify wd:")) ++count;
-        }
-    }
-    return count;
-}
+struct Listings {
+    const char* name;
+    KeptListings kept;
+    bool set_back;  // the folders' modification times an hour back
+};
 
-class DosHostChanges : public HostTree, public ::testing::WithParamInterface<KeptListings> {
+class DosHostChanges : public HostTree, public ::testing::WithParamInterface<Listings> {
   protected:
     void SetUp() override {
         HostTree::SetUp();
@@ -46,7 +41,13 @@ class DosHostChanges : public HostTree, public ::testing::WithParamInterface<Kep
         file("c/GAME/LEVELS/L1.DAT", "one");
         file("c/GAME/longfilename.dat", "long");
         file("outside/L1.DAT", "secret");
-        auto opened = HostDirectoryDisk::at(path("c"), false, GetParam());
+        if (GetParam().set_back) {
+            const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+            for (const char* d : {"c", "c/GAME", "c/GAME/LEVELS"}) {
+                fs::last_write_time(path(d), an_hour_ago);
+            }
+        }
+        auto opened = HostDirectoryDisk::at(path("c"), false, GetParam().kept);
         auto* disk = std::get_if<std::unique_ptr<HostDirectoryDisk>>(&opened);
         ASSERT_NE(disk, nullptr);
         ASSERT_FALSE(dos.mount_disk('C', std::move(*disk)).has_value());
@@ -130,6 +131,21 @@ TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
              file("c/NEW.TXT", "new");
          },
          {{"C:\\NEW.TXT", "new"}}},
+        {"a file made on the host just after the program made one beside it",
+         [this] {
+             ASSERT_TRUE(write_dos("C:\\GAME\\MINE.DAT", "mine"));
+             file("c/GAME/THEIRS.DAT", "theirs");
+             file("c/GAME/Other.dat", "other");
+         },
+         {{"C:\\GAME\\THEIRS.DAT", "theirs"}, {"C:\\GAME\\OTHER.DAT", "other"}}},
+        {"a file replaced on the host by one of another case just after the program made one",
+         [this] {
+             ASSERT_TRUE(write_dos("C:\\GAME\\MINE.DAT", "mine"));
+             fs::remove(path("c/GAME/MINE.DAT"));
+             file("c/GAME/mine.dat", "theirs");
+             ASSERT_TRUE(write_dos("C:\\GAME\\MINE.DAT", "mine again"));
+         },
+         {{"C:\\GAME\\MINE.DAT", "mine again"}}},
         {"a directory the program made, filled on the host",
          [this] {
              ASSERT_EQ(dos.mkdir("C:\\GAME\\SAVES"), 0);
@@ -145,7 +161,6 @@ TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
         // Look at everything first, so that what the calls before knew is in play.
         for (const Expect& e : c.after) read_dos(e.dos_path);
         EXPECT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
-        EXPECT_EQ(watched_directories() > 0, GetParam() == KeptListings::always);
         c.change();
         for (const Expect& e : c.after) EXPECT_EQ(read_dos(e.dos_path), e.contents) << e.dos_path;
     }
@@ -159,6 +174,59 @@ TEST_P(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
     EXPECT_EQ(dos.mkdir("C:\\GAME\\LEVELS\\SUB"), -kPathNotFound);
     EXPECT_FALSE(fs::exists(path("outside/NEW.DAT")));
     EXPECT_FALSE(fs::exists(path("outside/SUB")));
+}
+
+// The descriptors of this process that lead to `dir` or below it.
+std::vector<fs::path> descriptors_under(const fs::path& dir) {
+    std::vector<fs::path> found;
+    const std::string top = fs::canonical(dir).string();
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(entry.path(), ec).string();
+        if (target == top || target.starts_with(top + "/")) found.emplace_back(target);
+    }
+    return found;
+}
+
+TEST_P(DosHostChanges, AFolderReplacedWhileNothingIsHeldIsTheNewOne) {
+    ASSERT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
+    ASSERT_FALSE(descriptors_under(path("c")).empty());  // the mount root, while in use
+    dos.release_disks();
+    EXPECT_EQ(descriptors_under(path("c")), std::vector<fs::path>{});
+    // What a person does at a prompt: the medium out, another in at the same place.
+    fs::rename(path("c"), path("c1"));
+    file("c/GAME/LEVELS/L1.DAT", "disk two");
+    EXPECT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "disk two");
+    EXPECT_EQ(read_dos("C:\\README.TXT"), std::nullopt);
+    dos.release_disks();
+    fs::rename(path("c"), path("c2"));  // out, and none in
+    EXPECT_EQ(read_dos("C:\\README.TXT"), std::nullopt);
+    EXPECT_EQ(dos.last_error(), kNotReady);
+    fs::rename(path("c1"), path("c"));
+    EXPECT_EQ(read_dos("C:\\README.TXT"), "readme");
+}
+
+TEST_P(DosHostChanges, LinksThatLeaveTheMountAreListedAndDoNotOpen) {
+    fs::create_symlink(path("outside/L1.DAT"), path("c/GAME/ABSOLUTE.DAT"));
+    fs::create_symlink("../../outside/L1.DAT", path("c/GAME/RELATIVE.DAT"));
+    fs::create_directory_symlink("../../outside", path("c/GAME/OUTDIR"));
+    fs::create_symlink("NOWHERE.DAT", path("c/GAME/DANGLING.DAT"));
+    fs::create_symlink("LEVELS/L1.DAT", path("c/GAME/INSIDE.DAT"));
+    std::vector<std::string> listed;
+    FindRecord record{};
+    for (int r = dos.findfirst("C:\\GAME\\*.*", &record, kDirectory); r == 0;
+         r = dos.findnext(&record)) {
+        if (record.attrib == kArchive && record.size == 0) listed.emplace_back(record.name);
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"ABSOLUTE.DAT", "DANGLING.DAT", "OUTDIR", "RELATIVE.DAT"}));
+    for (const char* name : {"ABSOLUTE.DAT", "RELATIVE.DAT", "OUTDIR", "DANGLING.DAT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dos.open((std::string("C:\\GAME\\") + name).c_str(), 0), -kAccessDenied);
+        EXPECT_EQ(dos.create((std::string("C:\\GAME\\") + name).c_str()), -kAccessDenied);
+    }
+    EXPECT_EQ(read_dos("C:\\GAME\\INSIDE.DAT"), "one");
+    EXPECT_EQ(read_host("outside/L1.DAT"), "secret");
 }
 
 TEST_P(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
@@ -195,10 +263,10 @@ TEST_P(DosHostChanges, WritePermissionChangesAreSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, DosHostChanges,
-                         ::testing::Values(KeptListings::always, KeptListings::never),
-                         [](const auto& listings) {
-                             return listings.param == KeptListings::always ? "Kept" : "Unkept";
-                         });
+                         ::testing::Values(Listings{"Kept", KeptListings::checked, false},
+                                           Listings{"KeptSettled", KeptListings::checked, true},
+                                           Listings{"Unkept", KeptListings::never, false}),
+                         [](const auto& listings) { return std::string(listings.param.name); });
 
 }  // namespace
 }  // namespace pc::dos::test

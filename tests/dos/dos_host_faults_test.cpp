@@ -301,9 +301,11 @@ TEST_F(DosHostFaults, AbsoluteLinksAreNotFollowed) {
     mount(dos, 'C', "c");
     EXPECT_EQ(read_dos(dos, "C:\\REL.TXT"), "inside");
     EXPECT_EQ(read_dos(dos, "C:\\ABS.TXT"), std::nullopt);
-    EXPECT_EQ(last_stream_error_, kFileNotFound);
+    EXPECT_EQ(last_stream_error_, kAccessDenied);
+    // Listed all the same, so that a copy of the disk fails rather than leave it out.
     FindRecord record{};
-    EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), -kFileNotFound);
+    EXPECT_EQ(dos.findfirst("C:\\ABS.TXT", &record, 0), 0);
+    EXPECT_EQ(record.size, 0u);
 }
 
 TEST_F(DosHostFaults, AStreamWhoseHostCloseFailsClosesWithEof) {

@@ -100,7 +100,8 @@ TEST_F(DosPaths, ReadsThroughAliasAndRefusesLinksOut) {
         int error;
     };
     const Case cases[] = {
-        {"C:\\LEAK.TXT", "rb", kFileNotFound},
+        // Listed, but not to be opened.
+        {"C:\\LEAK.TXT", "rb", kAccessDenied},
         {"C:\\ESCAPE\\SECRET.TXT", "rb", kPathNotFound},
         {"C:\\SLASH\\ETC\\PASSWD", "rb", kPathNotFound},
         // A link out that leads nowhere yet must not be created through.

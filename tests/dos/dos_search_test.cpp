@@ -77,6 +77,8 @@ TEST_F(DosSearch, AttributeFilterAndPatterns) {
     const Found dotdot{"..", kDirectory, 0};
     const Found inner{"INNER.TXT", kFile, 5};
     const Found deep{"DEEP", kDirectory, 0};
+    // A link out of the disk: listed, as a file that does not open.
+    const Found out{"OUT", kFile, 0};
 
     struct Case {
         const char* pattern;
@@ -84,13 +86,13 @@ TEST_F(DosSearch, AttributeFilterAndPatterns) {
         std::vector<Found> expected;  // sorted by name, "." and ".." first
     };
     const std::vector<Case> cases = {
-        {"D:\\*.*", kDirectory, {alpha, locked, longname, makefile, sub, zeta}},
-        {"D:\\*.*", 0, {alpha, locked, longname, makefile, zeta}},
-        {"D:\\*.*", kReadOnly | kArchive, {alpha, locked, longname, makefile, zeta}},
+        {"D:\\*.*", kDirectory, {alpha, locked, longname, makefile, out, sub, zeta}},
+        {"D:\\*.*", 0, {alpha, locked, longname, makefile, out, zeta}},
+        {"D:\\*.*", kReadOnly | kArchive, {alpha, locked, longname, makefile, out, zeta}},
         {"D:\\*.*",
          kDirectory | kHidden,
-         {alpha, git, hidden, locked, longname, makefile, sub, zeta}},
-        {"D:\\*", kDirectory, {makefile, sub}},
+         {alpha, git, hidden, locked, longname, makefile, out, sub, zeta}},
+        {"D:\\*", kDirectory, {makefile, out, sub}},
         {"D:\\*.TXT", kDirectory, {locked, zeta}},
         {"d:/z*.*", 0, {zeta}},
         {"D:\\ALPHA.DAT", 0, {alpha}},
