@@ -44,39 +44,63 @@ class ImageFile final : public DiskFile {
     int64_t position_ = 0;
 };
 
-std::optional<std::vector<FatEntry>> entries_of(const FatImage& image, DirPath dir) {
-    return image.list(std::vector<std::string>(dir.begin(), dir.end()));
-}
+// Bounds what is kept of the directories of one image (an image of 32 MiB may hold a million
+// entries): past it, what was kept goes and is read again where needed.
+constexpr size_t kMaxKeptEntries = size_t{1} << 18;
 
 }  // namespace
 
+const ImageDisk::Directory* ImageDisk::directory(DirPath dir) {
+    std::string key;
+    for (const std::string& part : dir) (key += '\\') += part;
+    if (const auto kept = directories_.find(key); kept != directories_.end()) {
+        return &kept->second;
+    }
+    auto entries = image_->list(std::vector<std::string>(dir.begin(), dir.end()));
+    if (!entries) return nullptr;
+    std::stable_sort(entries->begin(), entries->end(),
+                     [](const FatEntry& a, const FatEntry& b) { return a.name < b.name; });
+    Directory read;
+    read.listed.reserve(entries->size());
+    for (const FatEntry& e : *entries) read.listed.push_back({e.name, e.name, e.attrib, e.size});
+    read.entries = std::move(*entries);
+    if (kept_entries_ + read.entries.size() > kMaxKeptEntries) {
+        directories_.clear();
+        kept_entries_ = 0;
+    }
+    kept_entries_ += read.entries.size();
+    return &directories_.emplace(std::move(key), std::move(read)).first->second;
+}
+
 int ImageDisk::resolve(DirPath dir) {
-    return entries_of(*image_, dir) ? kOk : kPathNotFound;
+    return directory(dir) != nullptr ? kOk : kPathNotFound;
 }
 
 DosResult<std::vector<DirEntry>> ImageDisk::list(DirPath dir) {
-    const auto entries = entries_of(*image_, dir);
-    if (!entries) return DosFailure{kPathNotFound};
-    std::vector<DirEntry> out;
-    out.reserve(entries->size());
-    for (const FatEntry& e : *entries) out.push_back({e.name, e.name, e.attrib, e.size});
-    std::sort(out.begin(), out.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return out;
+    const Directory* found = directory(dir);
+    if (found == nullptr) return DosFailure{kPathNotFound};
+    return found->listed;
 }
 
 DosResult<std::unique_ptr<DiskFile>> ImageDisk::open(DirPath dir, const std::string& name,
                                                      Access access, Disposition disposition) {
-    const auto entries = entries_of(*image_, dir);
-    if (!entries) return DosFailure{kPathNotFound};
+    const Directory* found = directory(dir);
+    if (found == nullptr) return DosFailure{kPathNotFound};
     const bool existing = disposition == Disposition::open_existing;
-    const auto found = std::find_if(entries->begin(), entries->end(),
-                                    [&](const FatEntry& e) { return names_entry(name, e); });
-    if (found == entries->end()) {
+    // The first of that name on the disk, as a search of the image finds it.
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const auto& entries = found->entries;
+    const auto at = std::lower_bound(
+        entries.begin(), entries.end(), upper,
+        [](const FatEntry& e, const std::string& wanted) { return e.name < wanted; });
+    if (at == entries.end() || !names_entry(name, *at)) {
         return DosFailure{existing ? kFileNotFound : kAccessDenied};
     }
-    if (found->is_directory() || access.write || !existing) return DosFailure{kAccessDenied};
-    return std::make_unique<ImageFile>(image_, *found);
+    if (at->is_directory() || access.write || !existing) return DosFailure{kAccessDenied};
+    return std::make_unique<ImageFile>(image_, *at);
 }
 
 int ImageDisk::make_directory(DirPath dir, const std::string&) {

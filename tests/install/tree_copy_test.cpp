@@ -154,6 +154,7 @@ struct FailureCase {
     const char* source;
     std::string target;
     std::string output;
+    std::vector<std::pair<std::string, std::string>> links = {};  // link, where it leads
 };
 
 std::ostream& operator<<(std::ostream& os, const FailureCase& c) {
@@ -173,6 +174,10 @@ TEST_P(TreeCopyFailure, EndsWithOneLineAndLeavesTheSource) {
     const auto& c = GetParam();
     for (const auto& [relative, contents] : c.files) file(relative, contents);
     for (const auto& relative : c.dirs) dir(relative);
+    for (const auto& [link, to] : c.links) {
+        std::filesystem::create_directories(path(link).parent_path());
+        std::filesystem::create_symlink(to, path(link));
+    }
     if (c.read_only_target) mount('C', {"dst"}, /*read_only=*/true);
     const Tree source_before = read_tree(path("src"));
     EXPECT_EQ(instt::CopyDirector(c.source, c.target.c_str()), 0);
@@ -241,7 +246,32 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "A:",
                     "A:\\",
-                    "Can't copy A:\\ into itself!\r\n"}),
+                    "Can't copy A:\\ into itself!\r\n"},
+        // Links that lead out of the disk: listed, never followed, never left out in silence.
+        FailureCase{"FileLinkedFromOutOfTheDiskStopsTheCopy",
+                    {{"src/A.TXT", "a"}, {"elsewhere/GAME.EXE", "game"}},
+                    {},
+                    false,
+                    "A:",
+                    "C:\\VELK",
+                    "File open error !\r\nProgram abort !\r\n",
+                    {{"src/GAME.EXE", "../elsewhere/GAME.EXE"}}},
+        FailureCase{"AbsoluteLinkStopsTheCopy",
+                    {{"src/D1/A.TXT", "a"}},
+                    {},
+                    false,
+                    "A:",
+                    "C:\\VELK",
+                    "File open error !\r\nProgram abort !\r\n",
+                    {{"src/D1/HOSTS", "/etc/hosts"}}},
+        FailureCase{"FolderLinkedFromOutOfTheDiskStopsTheCopy",
+                    {{"elsewhere/LEVELS/L1.DAT", "one"}},
+                    {},
+                    false,
+                    "A:",
+                    "C:\\VELK",
+                    "File open error !\r\nProgram abort !\r\n",
+                    {{"src/LEVELS", "../elsewhere/LEVELS"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The limits of the working state: a tree that needs more ends the copy with a line naming
