@@ -1,11 +1,6 @@
 #include "core/machine.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 #include "bios/bios_data.h"
 #include "bios/keyboard.h"
@@ -45,8 +40,8 @@ Machine::Machine(MachineConfig config)
     set_vector(0x08, bios_timer_);
     set_vector(0x09, install_routine([](Machine& m) { bios::keyboard_interrupt(m); }));
     bios::set_mode(*this, 0x03);
-    start_vector8 = get_vector(0x08);
-    start_vector9 = get_vector(0x09);
+    start_vector8_ = get_vector(0x08);
+    start_vector9_ = get_vector(0x09);
     load_program_block();
 }
 
@@ -274,8 +269,8 @@ void Machine::exit(int code) {
 
 int Machine::run(const Program& program) {
     load_program_block();
-    start_vector8 = get_vector(0x08);
-    start_vector9 = get_vector(0x09);
+    start_vector8_ = get_vector(0x08);
+    start_vector9_ = get_vector(0x09);
     try {
         const int code = program(*this);
         exit(code);
@@ -292,23 +287,7 @@ size_t Machine::write_stdout(std::string_view text) {
         poll();
         return text.size();
     }
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Standard output left non-blocking by whoever started us: wait until it drains.
-            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-        }
-        if (stdout_error_ == 0) stdout_error_ = n < 0 ? errno : EIO;
-        break;
-    }
-    return done;
+    return stdout_sink_ ? stdout_sink_->write(text) : text.size();
 }
 
 void Machine::account_tone(MachineTime until) {

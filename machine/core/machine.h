@@ -17,6 +17,7 @@
 #include "core/exit_codes.h"
 #include "core/frontend.h"
 #include "core/run_recorder.h"
+#include "core/stdout_sink.h"
 #include "dos/memory_arena.h"
 #include "hw/keyboard_controller.h"
 #include "hw/memory.h"
@@ -140,11 +141,14 @@ class Machine final : public conio::ConsoleBoard {
     // Runs a program to its end; returns its exit code. MachineStop passes through.
     int run(const Program& program);
 
-    // DOS standard output: drawn on the screen (teletype) or passed to the host. The bytes
+    // Where DOS standard output goes when it is not drawn on the screen; with none, it is
+    // taken and dropped (as by DOS's NUL device). The sink outlives its use here.
+    void send_stdout_to(StdoutSink* sink) { stdout_sink_ = sink; }
+    // DOS standard output: drawn on the screen (teletype) or handed to the sink. The bytes
     // taken: fewer when the host's standard output fails, which `stdout_error` then names.
     size_t write_stdout(std::string_view text);
     // The errno of the first write to the host's standard output that failed; 0 while none did.
-    int stdout_error() const { return stdout_error_; }
+    int stdout_error() const { return stdout_sink_ ? stdout_sink_->error() : 0; }
 
     // --- speaker ---
     void sound(uint32_t hz) override;
@@ -154,8 +158,12 @@ class Machine final : public conio::ConsoleBoard {
     // The C runtime's console functions keep theirs here.
     conio::ConioState& conio_state() override { return conio_state_; }
 
-    // Vectors 8 and 9 as found when the program started.
-    FarPtr start_vector8{}, start_vector9{};
+    // Vectors 8 (timer) and 9 (keyboard) as found when the program started.
+    FarPtr start_vector8() const { return start_vector8_; }
+    FarPtr start_vector9() const { return start_vector9_; }
+    // Whether the program has put in a keyboard handler of its own (vector 9 changed since it
+    // started): it then reads the keys held down from port 60h, not the BIOS's key buffer.
+    bool program_has_keyboard_handler() { return get_vector(0x09) != start_vector9_; }
 
   private:
     // Brings the timer and keyboard controller up to `now()`.
@@ -195,7 +203,8 @@ class Machine final : public conio::ConsoleBoard {
     std::vector<PortRange> port_map_;
     std::vector<Routine> routines_;  // routine i lives at F800:i*4... see install_routine
     std::vector<std::function<void()>> exit_handlers_;
-    int stdout_error_ = 0;
+    StdoutSink* stdout_sink_ = nullptr;
+    FarPtr start_vector8_{}, start_vector9_{};
 
     std::optional<uint32_t> tone_hz_;
     MachineTime tone_since_ = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "common/host_stdout.h"
 #include "core/machine.h"
 #include "dos/dos.h"
 
@@ -44,6 +45,8 @@ TEST(StandardOutput, AFullDeviceIsAWriteErrorForTheProgram) {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     Machine m;
+    host::HostStdout host_stdout;
+    m.send_stdout_to(&host_stdout);
     constexpr uint16_t kSegment = 0x2000;
     const std::string text = "Install OK !!\r\n";
     for (size_t i = 0; i < text.size(); ++i) {
@@ -103,6 +106,8 @@ TEST(StandardOutput, AWriteThatSignalsInterruptGoesOnToItsEnd) {
         }
     });
     Machine m;
+    host::HostStdout host_stdout;
+    m.send_stdout_to(&host_stdout);
     size_t written = 0;
     {
         StdoutTo redirected(pipe_ends[1]);

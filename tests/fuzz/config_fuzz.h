@@ -193,7 +193,7 @@ inline std::optional<std::string> run_case(std::span<const uint8_t> bytes) {
 
     if (code != 0) return "exit code " + std::to_string(code);
     if (m.video().mode != 0x03) return "not back in text mode";
-    if (m.get_vector(8) != m.start_vector8 || m.get_vector(9) != m.start_vector9) {
+    if (m.get_vector(8) != m.start_vector8() || m.get_vector(9) != m.start_vector9()) {
         return "an interrupt vector was not put back";
     }
     if (screen.error) return screen.error;

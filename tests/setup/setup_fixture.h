@@ -30,7 +30,7 @@ class WatchingFrontend : public pc::host::HeadlessFrontend {
     void wait(pc::Machine& m, pc::MachineTime deadline, pc::WaitKind kind) override {
         if (m.video().mode == 0x10) {
             graphics_palette = m.video().palette;
-            hooked = m.get_vector(8) != m.start_vector8 && m.get_vector(9) != m.start_vector9;
+            hooked = m.get_vector(8) != m.start_vector8() && m.get_vector(9) != m.start_vector9();
         }
         HeadlessFrontend::wait(m, deadline, kind);
     }

@@ -71,8 +71,8 @@ class SetupRunTest : public SetupRun {
     void expect_clean_end() {
         EXPECT_EQ(m_->video().mode, 0x03);
         EXPECT_EQ(m_->video().palette, pc::bios::default_palette());
-        EXPECT_EQ(m_->get_vector(8), m_->start_vector8);
-        EXPECT_EQ(m_->get_vector(9), m_->start_vector9);
+        EXPECT_EQ(m_->get_vector(8), m_->start_vector8());
+        EXPECT_EQ(m_->get_vector(9), m_->start_vector9());
     }
 
     // Runs one case: the screen just before confirming, the file byte for byte, a clean end.

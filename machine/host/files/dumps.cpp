@@ -150,9 +150,9 @@ std::string state_json(Machine& m, const RunSummary& run) {
     if (record.tones_cut() > 0) {
         j += "  \"tones_not_kept\": " + std::to_string(record.tones_cut()) + ",\n";
     }
-    j += "  \"vectors\": {\"8\": {\"start\": " + far_json(m.start_vector8) +
+    j += "  \"vectors\": {\"8\": {\"start\": " + far_json(m.start_vector8()) +
          ", \"end\": " + far_json(m.get_vector(8)) +
-         "}, \"9\": {\"start\": " + far_json(m.start_vector9) +
+         "}, \"9\": {\"start\": " + far_json(m.start_vector9()) +
          ", \"end\": " + far_json(m.get_vector(9)) + "}},\n";
     if (record.stdout_cut() > 0) {
         j += "  \"stdout_bytes_not_kept\": " + std::to_string(record.stdout_cut()) + ",\n";

@@ -8,6 +8,7 @@
 
 #include "files/dumps.h"
 #include "common/escaped_text.h"
+#include "common/host_stdout.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "launcher/display_choice.h"
@@ -75,7 +76,9 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     MachineConfig config;
     config.memory_kb = opt.memory_kb;
     config.stdout_to_console = opt.display != Display::headless && isatty(STDOUT_FILENO);
+    HostStdout host_stdout;
     Machine machine(config);
+    machine.send_stdout_to(&host_stdout);
 
     if (const auto error = mount_drives(machine, opt.mounts)) return usage_error(info, *error);
     if (const auto error = set_start_drive(machine, opt.drive)) return usage_error(info, *error);
@@ -89,7 +92,7 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     frontend.reset();
     if (!summary.stop_reason.empty()) report(info, summary.stop_reason);
     // Output lost is a failure, whatever the program thought of it.
-    if (const int lost = machine.stdout_error()) {
+    if (const int lost = host_stdout.error()) {
         report(info, "standard output: " + std::generic_category().message(lost) +
                          "; the program's output is incomplete");
         if (summary.exit_code == 0) summary.exit_code = kExitOutputLost;

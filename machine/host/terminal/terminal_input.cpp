@@ -28,7 +28,7 @@ bool TerminalInput::release_held_keys(Machine& m) {
 }
 
 void TerminalInput::follow_polling(Machine& m) {
-    const bool polling = m.get_vector(9) != m.start_vector9;
+    const bool polling = m.program_has_keyboard_handler();
     if (keys_.set_polling(polling, probe_)) {
         // Undone by the signal handler from before it is on until after it is off.
         if (keys_.kitty()) owner_.rearm();
