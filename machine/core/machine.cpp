@@ -127,13 +127,26 @@ int Machine::service_interrupts() {
     return serviced;
 }
 
+template <typename Call>
+void Machine::at_stop_point(Call call) {
+    try {
+        call();
+    } catch (const MachineStop&) {
+        dos_->power_off();
+        throw;
+    }
+}
+
 void Machine::wait_for(MachineTime deadline, WaitKind kind) {
     if (frontend_) {
-        frontend_->wait(*this, deadline, kind);
+        at_stop_point([&] { frontend_->wait(*this, deadline, kind); });
         return;
     }
     // No front-end: nothing can ever press a key, so time simply moves on.
-    if (kind == WaitKind::key) throw MachineStop{kExitStuck, "waiting for a key with no keyboard"};
+    if (kind == WaitKind::key) {
+        dos_->power_off();
+        throw MachineStop{kExitStuck, "waiting for a key with no keyboard"};
+    }
     if (deadline > idle_clock_) idle_clock_ = deadline;
 }
 
@@ -204,7 +217,7 @@ bool Machine::put_key_word(uint16_t word) {
 }
 
 void Machine::poll() {
-    if (frontend_) frontend_->poll(*this);
+    if (frontend_) at_stop_point([&] { frontend_->poll(*this); });
 }
 
 uint8_t Machine::in8(uint16_t port) {
@@ -268,6 +281,7 @@ void Machine::exit(int code) {
 }
 
 int Machine::run(const Program& program) {
+    dos_->power_on();
     load_program_block();
     start_vector8_ = get_vector(0x08);
     start_vector9_ = get_vector(0x09);
@@ -277,6 +291,9 @@ int Machine::run(const Program& program) {
     } catch (const ProgramExit& e) {
         nosound();
         return e.code;
+    } catch (const MachineStop&) {
+        dos_->power_off();  // a stop the program's own code raised: its frames are gone already
+        throw;
     }
 }
 

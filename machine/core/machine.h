@@ -138,7 +138,8 @@ class Machine final : public conio::ConsoleBoard {
     // --- process ---
     void atexit(std::function<void()> handler) { exit_handlers_.push_back(std::move(handler)); }
     [[noreturn]] void exit(int code);
-    // Runs a program to its end; returns its exit code. MachineStop passes through.
+    // Runs a program to its end; returns its exit code. MachineStop passes through, with DOS
+    // switched off (dos::Dos::power_off).
     int run(const Program& program);
 
     // Where DOS standard output goes when it is not drawn on the screen; with none, it is
@@ -172,6 +173,11 @@ class Machine final : public conio::ConsoleBoard {
     // Empties the memory arena and loads the program's block with its segment prefix.
     void load_program_block();
     void wait_for(MachineTime deadline, WaitKind kind);
+    // Runs a call into the front-end, where a stop (MachineStop) may come from: DOS is switched
+    // off before the stop unwinds the program's frames, so that what they do on the way out
+    // (a stream flushed as it is closed) writes nothing more, and the files cut are on record.
+    template <typename Call>
+    void at_stop_point(Call call);
     // Whether a timer tick runs nothing but the BIOS's own count: vectors 8 and 1Ch are still
     // those the machine set up, and a tick would be taken at once (not masked, not held).
     bool ticks_run_no_program_code();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "dos/dos_error.h"
 
@@ -31,6 +32,9 @@ class DiskFile {
     // Closes the file: kOk, or the DOS error number of a host that reported a failure (data
     // that did not reach the disk). Nothing else is called afterwards.
     virtual int close() = 0;
+    // Why the latest call that failed did, in words for a person ("Input/output error", "its
+    // clusters on the image are damaged"); empty where the DOS error number is all there is.
+    virtual std::string why_failed() const { return {}; }
 };
 
 }  // namespace pc::dos

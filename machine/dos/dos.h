@@ -51,6 +51,23 @@ enum class Disposition {
 
 class Disk;  // what a drive holds (disk.h)
 
+// A file that a program has open for writing, as it stands on its disk now: what a power-off
+// would leave of it.
+struct FileOpenForWriting {
+    std::string path;  // the DOS path it was opened by, in full: "C:\VELK\MUSIC.DAT"
+    int64_t size = 0;  // its length on the disk; -1 where the disk cannot tell
+};
+
+// A read of a file that its disk could not serve (a host error, a damaged image): what the
+// program cannot say in its own words.
+struct FailedRead {
+    std::string path;       // in full, as for FileOpenForWriting
+    int disk_index = 0;     // which disk of the drive's set was in, from 0
+    int disk_count = 1;     // of how many
+    std::string disk;       // where the disk lies on the host; empty where it has no place there
+    std::string why;        // the host's words, or the DOS error's number
+};
+
 struct MountError {
     std::string message;  // one clear line
 };
@@ -126,6 +143,21 @@ class Dos {
     long seek(int handle, long offset, int whence);  // 42h: whence 0/1/2; new position
 
     int last_error() const { return last_error_; }
+
+    // --- what a run leaves on record ---
+    // The machine is switched off in the middle of the program: the files open for writing are
+    // kept on record as they stand now (`files_cut`), and from here on no write reaches a disk
+    // (the program's frames, unwound, may still try: they get 21, not ready). Only the first
+    // call of a run counts.
+    void power_off();
+    // A new run: writes reach the disks again, and the record of files cut is emptied.
+    void power_on();
+    // The files open for writing when the machine was switched off, by handle.
+    const std::vector<FileOpenForWriting>& files_cut() const;
+    // The reads that failed on a disk since the machine started, each file once (the first
+    // failure), the first kMostFailedReads of them.
+    static constexpr size_t kMostFailedReads = 16;
+    const std::vector<FailedRead>& failed_reads() const;
 
     // Where a DOS path lands on the host (for tests and tools), if it resolves.
     std::optional<std::filesystem::path> host_path(std::string_view dos_path) const;

@@ -23,7 +23,15 @@ DosResult<int> Dos::Impl::open_file(std::string_view path, Access access, Dispos
     }
     auto file = (*disk)->open(location->dir, *name, access, disposition);
     if (!file) return DosFailure{file.error()};
-    const int handle = files.add(OpenFile{std::move(*file), access.read, access.write});
+    // The path in full, as DOS names an open file: drive, directory from the root, name.
+    std::string full(1, static_cast<char>('A' + location->drive));
+    full += ':';
+    for (const std::string& part : location->dir) full += "\\" + part;
+    full += "\\" + *name;
+    const Drive* drive = drives.find(location->drive);
+    const int handle = files.add(OpenFile{std::move(*file), access.read, access.write,
+                                          std::move(full), location->drive,
+                                          drive ? drive->inserted : 0});
     if (handle < 0) return DosFailure{kTooManyOpenFiles};
     return handle;
 }

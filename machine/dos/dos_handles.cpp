@@ -33,6 +33,7 @@ long Dos::read(int handle, void* buffer, size_t count) {
     if (count == 0) return 0;
     if (buffer == nullptr) return fail(kInvalidFunction);
     const auto got = file->file->read(std::span(static_cast<std::byte*>(buffer), count));
+    if (!got) impl_->note_failed_read(*file, got.error());
     return got ? static_cast<long>(*got) : fail(got.error());
 }
 
@@ -43,6 +44,7 @@ long Dos::read_some(int handle, void* buffer, size_t count) {
         return read(handle, buffer, count);
     }
     const auto got = file->file->read_some(std::span(static_cast<std::byte*>(buffer), count));
+    if (!got) impl_->note_failed_read(*file, got.error());
     return got ? static_cast<long>(*got) : fail(got.error());
 }
 
@@ -50,6 +52,7 @@ long Dos::write(int handle, const void* buffer, size_t count) {
     OpenFile* file = impl_->files.get(handle);
     if (!file) return fail(kInvalidHandle);
     if (!file->writable) return fail(kAccessDenied);
+    if (impl_->powered_off) return fail(kNotReady);
     if (count == 0) {
         // A write of no bytes sets the file's length to the current position.
         const int error = file->file->truncate_here();

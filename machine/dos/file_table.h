@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "dos/disk_file.h"
 
@@ -14,6 +15,11 @@ struct OpenFile {
     std::unique_ptr<DiskFile> file;
     bool readable = false;
     bool writable = false;
+    // Where it was opened, for what is said of it: the DOS path in full (C:\VELK\MUSIC.DAT),
+    // the drive (0 for A) and which disk of its set was in.
+    std::string path;
+    int drive = -1;
+    size_t disk_index = 0;
 };
 
 class FileTable {
@@ -24,6 +30,13 @@ class FileTable {
     // The new handle, or -1 when every handle is in use.
     int add(OpenFile file);
     OpenFile* get(int handle);
+    // Calls `visit` with every open file, by handle.
+    template <typename Visit>
+    void each(Visit visit) {
+        for (auto& slot : slots_) {
+            if (slot) visit(*slot);
+        }
+    }
     // Closes the file and frees its handle: kOk, kInvalidHandle, or the error of the close.
     int remove(int handle);
 

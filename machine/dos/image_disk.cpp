@@ -21,7 +21,10 @@ class ImageFile final : public DiskFile {
         const auto offset = static_cast<uint32_t>(std::min<int64_t>(position_, entry_.size));
         const long got = image_->read(
             entry_, offset, std::span(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size()));
-        if (got < 0) return DosFailure{kAccessDenied};
+        if (got < 0) {
+            damaged_ = true;
+            return DosFailure{kAccessDenied};
+        }
         position_ += got;
         return static_cast<size_t>(got);
     }
@@ -37,11 +40,15 @@ class ImageFile final : public DiskFile {
     }
     int truncate_here() override { return kAccessDenied; }
     int close() override { return kOk; }
+    std::string why_failed() const override {
+        return damaged_ ? "its clusters on the image are damaged or fewer than its size needs" : "";
+    }
 
   private:
     std::shared_ptr<const FatImage> image_;
     FatEntry entry_;
     int64_t position_ = 0;
+    bool damaged_ = false;
 };
 
 // Bounds what is kept of the directories of one image (an image of 32 MiB may hold a million

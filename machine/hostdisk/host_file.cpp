@@ -35,12 +35,21 @@ DosResult<size_t> failed_write(int error, size_t done) {
     return DosFailure{dos_error};
 }
 
+int HostFile::failed(int error) {
+    last_errno_ = error;
+    return dos_error_from_errno(error);
+}
+
+std::string HostFile::why_failed() const {
+    return last_errno_ == 0 ? std::string() : host_error_text(last_errno_);
+}
+
 DosResult<size_t> HostFile::read(std::span<std::byte> buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd_.get(), buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return DosFailure{dos_error_from_errno(errno)};
+        if (n < 0) return DosFailure{failed(errno)};
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -51,7 +60,7 @@ DosResult<size_t> HostFile::read_some(std::span<std::byte> buffer) {
     for (;;) {
         const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
         if (n >= 0) return static_cast<size_t>(n);
-        if (errno != EINTR) return DosFailure{dos_error_from_errno(errno)};
+        if (errno != EINTR) return DosFailure{failed(errno)};
     }
 }
 
@@ -60,7 +69,10 @@ DosResult<size_t> HostFile::write(std::span<const std::byte> data) {
     while (done < data.size()) {
         const ssize_t n = ::write(fd_.get(), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failed_write(errno, done);
+        if (n < 0) {
+            last_errno_ = errno;
+            return failed_write(errno, done);
+        }
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -75,13 +87,13 @@ DosResult<int64_t> HostFile::seek(int64_t offset, int whence) {
 
 int HostFile::truncate_here() {
     const off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(fd_.get(), position) != 0) return dos_error_from_errno(errno);
+    if (position < 0 || ::ftruncate(fd_.get(), position) != 0) return failed(errno);
     return kOk;
 }
 
 int HostFile::close() {
     const int error = fd_.close();
-    return error == 0 ? kOk : dos_error_from_errno(error);
+    return error == 0 ? kOk : failed(error);
 }
 
 }  // namespace pc::dos

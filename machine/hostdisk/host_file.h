@@ -24,9 +24,14 @@ class HostFile final : public DiskFile {
     DosResult<int64_t> seek(int64_t offset, int whence) override;
     int truncate_here() override;
     int close() override;
+    std::string why_failed() const override;
 
   private:
+    // Keeps the errno of a failed host call: its DOS error, the answer of the failure.
+    int failed(int error);
+
     Descriptor fd_;
+    int last_errno_ = 0;
 };
 
 // The answer of a host write that failed with `error` after `done` bytes: a full host disk

@@ -166,6 +166,13 @@ TEST_F(InstallFromImages, DamagedFileOnAnImageStopsWithAReadError) {
     EXPECT_EQ(install({image, as_image(disk2_, "disk2.img", 1440)}, "hd"), 1);
     EXPECT_NE(stdout_.find("Read data error !"), std::string::npos) << stdout_;
     EXPECT_NE(stdout_.find("Install error !!"), std::string::npos) << stdout_;
+    // Beside the installer's own line, after the run: which file, on which disk, and why.
+    EXPECT_NE(stderr_.find("install: A:\\GAME.EXE could not be read (disk 1 of 2 in A:, " +
+                           image.string() +
+                           "): its clusters on the image are damaged or fewer than its size "
+                           "needs\n"),
+              std::string::npos)
+        << stderr_;
 }
 
 TEST_F(InstallFromImages, AnEntryClaiming2GiBStopsWithAReadError) {

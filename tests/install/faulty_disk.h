@@ -84,12 +84,16 @@ class FaultyDisk final : public pc::dos::Disk {
         FaultyFile(std::unique_ptr<pc::dos::DiskFile> file, FaultPlan& plan)
             : file_(std::move(file)), plan_(plan) {}
         pc::dos::DosResult<size_t> read(std::span<std::byte> buffer) override {
-            if (plan_.fails(HostCall::read)) return plan_.failure();
+            if (plan_.fails(HostCall::read)) return failed();
             return file_->read(buffer);
         }
         pc::dos::DosResult<size_t> read_some(std::span<std::byte> buffer) override {
-            if (plan_.fails(HostCall::read)) return plan_.failure();
+            if (plan_.fails(HostCall::read)) return failed();
             return file_->read_some(buffer);
+        }
+        // The host's words for the failure made here, as a host file gives them.
+        std::string why_failed() const override {
+            return failed_ ? pc::dos::host_error_text(plan_.error) : file_->why_failed();
         }
         // A host write that fails writes nothing, and answers as a host file's write does.
         pc::dos::DosResult<size_t> write(std::span<const std::byte> data) override {
@@ -108,8 +112,14 @@ class FaultyDisk final : public pc::dos::Disk {
         }
 
       private:
+        pc::dos::DosFailure failed() {
+            failed_ = true;
+            return plan_.failure();
+        }
+
         std::unique_ptr<pc::dos::DiskFile> file_;
         FaultPlan& plan_;
+        bool failed_ = false;
     };
 
     std::unique_ptr<pc::dos::Disk> disk_;

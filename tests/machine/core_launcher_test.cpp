@@ -193,6 +193,35 @@ TEST_F(LauncherTest, ASwapToADiskThatCannotBeReadSaysWhy) {
         << stderr_;
 }
 
+// A run stopped while the program has files open for writing says which, and how much of each is
+// on the disk: the file stands as the stop left it, and nothing is written after the stop.
+TEST_F(LauncherTest, AStopNamesTheFilesItCutWithTheirSizes) {
+    std::ofstream(dir_ / "run.keys") << "# nothing\n";
+    long late = 0;
+    const int code =
+        run({"--mount", "C=" + (dir_ / "c").string(), "--keys", (dir_ / "run.keys").string()},
+            [&](pc::Machine& m) {
+                const int handle = m.dos().create("C:\\SAVE\\..\\MUSIC.DAT");
+                const std::string block(65536, 'm');
+                m.dos().write(handle, block.data(), block.size());
+                m.dos().create("C:\\NOTES.TXT");  // open, still empty
+                try {
+                    pc::conio::getch(m);
+                } catch (const pc::MachineStop&) {
+                    late = m.dos().write(handle, block.data(), block.size());
+                    throw;
+                }
+                return 0;
+            });
+    EXPECT_EQ(code, 124);
+    EXPECT_EQ(late, -pc::dos::kNotReady);
+    EXPECT_EQ(fs::file_size(dir_ / "c/MUSIC.DAT"), 65536u);
+    EXPECT_NE(stderr_.find("prog: stopped: C:\\MUSIC.DAT left at 65536 bytes\n"
+                           "prog: stopped: C:\\NOTES.TXT left at 0 bytes\n"),
+              std::string::npos)
+        << stderr_;
+}
+
 TEST_F(LauncherTest, MalformedKeyScriptNamesItsLine) {
     std::ofstream(dir_ / "bad.keys") << "press Enter\nwait forever\n";
     const int code =

@@ -97,6 +97,9 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
                          "; the program's output is incomplete");
         if (summary.exit_code == 0) summary.exit_code = kExitOutputLost;
     }
+    for (const std::string& note : run_notes(machine, summary, info.failed_read_means)) {
+        report(info, note);
+    }
 
     if (!opt.dump_screen.empty()) {
         if (const auto e = dump_screen(machine, opt.dump_screen)) report(info, *e);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/run_notes.h"
 #include "core/machine.h"
 
 namespace pc::host {
@@ -19,6 +20,9 @@ struct ProgramInfo {
     std::string description;
     Program program;
     Display default_display = Display::terminal;
+    // What the program makes of a file it could not read, said on leaving beside the line that
+    // names the file.
+    FailedReadMeaning failed_read_means = {};
 };
 
 // Exit codes of the launcher itself (named in core/exit_codes.h).

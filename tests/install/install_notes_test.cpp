@@ -1,0 +1,115 @@
+// What an install leaves that its own lines cannot say: the file a power-off cut in the middle of
+// its copy, with the size it was left at, and the file and disk behind "Read data error !". The
+// machine keeps them on record and the launcher says them after the run (common/run_notes.h).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "common/run_notes.h"
+#include "core/exit_codes.h"
+#include "core/machine.h"
+#include "dos/disk.h"
+#include "instt/installer.h"
+#include "support/files.h"
+#include "support/key_feed.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+#include "support/unreadable_file_disk.h"
+
+namespace install_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installer's answers (source, target, directory, Y), and a power-off at the first look
+// of the front-end after the copy of `cut` has reached the target disk.
+class PowerOffFeed final : public pc::test::KeyFeed {
+  public:
+    explicit PowerOffFeed(fs::path cut)
+        : KeyFeed({pc::test::key::kEnter, pc::test::key::kEnter, pc::test::key::kEnter,
+                   pc::test::typed('y')}),
+          cut_(std::move(cut)) {}
+    void poll(pc::Machine&) override {
+        std::error_code ec;
+        if (!cut_.empty() && fs::file_size(cut_, ec) > 0 && !ec) {
+            throw pc::MachineStop{pc::kExitPowerOff, "powered off"};
+        }
+    }
+
+  private:
+    fs::path cut_;
+};
+
+struct NoteCase {
+    const char* name;
+    bool power_off;         // mid-copy of MUSIC.DAT; else MUSIC.DAT cannot be read on A:
+    const char* stdout_is;  // what the installer said
+    const char* note;       // the one note; @A stands for drive A's host folder
+};
+
+class InstallNotes : public ::testing::TestWithParam<NoteCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(top_.made()); }
+    pc::test::TempDir top_{"install_notes"};
+};
+
+TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
+    const NoteCase& c = GetParam();
+    std::string music;
+    for (int i = 0; i < 150 * 1024 + 17; ++i) music += static_cast<char>(i * 7 % 253);
+    pc::test::write_file(top_ / "a/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    pc::test::write_file(top_ / "a/MUSIC.DAT", music);
+    fs::create_directories(top_ / "c");
+
+    pc::Machine m;
+    auto opened = pc::dos::open_disk(top_ / "a", false);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<pc::dos::Disk>>(opened));
+    auto source = std::get<std::unique_ptr<pc::dos::Disk>>(std::move(opened));
+    if (!c.power_off) {
+        source = std::make_unique<pc::test::UnreadableFileDisk>(std::move(source), "MUSIC.DAT");
+    }
+    ASSERT_FALSE(m.dos().mount_disk('A', std::move(source)).has_value());
+    ASSERT_FALSE(m.dos().mount('C', {top_ / "c"}).has_value());
+    m.dos().setdisk(0);
+    const fs::path target = top_ / "c/VELK/MUSIC.DAT";
+    PowerOffFeed keys(c.power_off ? target : fs::path());
+    pc::host::RunRecord record;
+    m.attach(&keys);
+    m.record_to(&record);
+    pc::host::RunSummary summary;
+    try {
+        summary.exit_code = m.run(instt::main);
+    } catch (const pc::MachineStop& stop) {
+        summary.exit_code = stop.code;
+        summary.stop_reason = stop.reason;
+    }
+    m.attach(nullptr);
+    m.record_to(nullptr);
+
+    EXPECT_EQ(summary.exit_code, c.power_off ? pc::kExitPowerOff : 1);
+    EXPECT_EQ(record.stdout_text(), c.stdout_is);
+    std::string note = c.note;
+    if (const auto at = note.find("@A"); at != std::string::npos) {
+        note.replace(at, 2, (top_ / "a").string());
+    }
+    EXPECT_EQ(pc::host::run_notes(m, summary), std::vector<std::string>{note});
+    // The runtime gathers writes in 64 KB: the power-off came after the first of them.
+    if (c.power_off) {
+        EXPECT_EQ(fs::file_size(target), 65536u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallNotes,
+    ::testing::Values(
+        NoteCase{"PowerOffMidCopy", true, "",
+                 "powered off: C:\\VELK\\MUSIC.DAT left at 65536 bytes"},
+        NoteCase{"ReadError", false, "Read data error !\r\nInstall error !!\r\n",
+                 "A:\\MUSIC.DAT could not be read (A:, @A): Input/output error"}),
+    [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace install_test
