@@ -10,7 +10,7 @@ packages=(
   libchafa-dev libsixel-dev libsixel-bin xterm tmux
   libarchive-dev libdsk4-dev zip p7zip-full xz-utils libdsk-utils
   console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
-  help2man dpkg-dev man-db
+  help2man dpkg-dev man-db strace
   emscripten chromium chromium-driver python3-selenium
 )
 

@@ -59,4 +59,8 @@ bool write_config(pc::Machine& m, const SetupState& s, const Settings& settings)
     return written == uint16_t{3} && closed;
 }
 
+std::string failed_read_meaning(std::string_view dos_path) {
+    return dos_path.ends_with("\\CONFIG.QMB") ? "the settings shown were not the file's" : "";
+}
+
 }  // namespace setup

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "setup_state.h"
 
@@ -30,5 +32,10 @@ ConfigImage encode_config(const Settings& settings);
 Settings read_config(pc::Machine& m, const SetupState& s);
 // Creates .\CONFIG.QMB anew with the three bytes. False if it could not be written whole.
 bool write_config(pc::Machine& m, const SetupState& s, const Settings& settings);
+
+// What the host says on leaving, beside its line that names a file that could not be read (the
+// DOS path in full): setup looks at no result of its read, so a CONFIG.QMB it could not read
+// showed the settings of no file at all, and saving wrote those over it. Empty for other files.
+std::string failed_read_meaning(std::string_view dos_path);
 
 }  // namespace setup

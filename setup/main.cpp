@@ -1,8 +1,6 @@
 // setup: the options screen of the game, on the emulated PC. It draws in 640x350 graphics: in a
 // window where there is a display, else in the terminal it runs in (or headless, for scripts).
-#include <string>
-#include <string_view>
-
+#include "config_file.h"
 #include "launcher/launcher.h"
 #include "setup_run.h"
 
@@ -36,17 +34,10 @@ constexpr const char* kAbout =
     "  The same in this terminal, even where a display exists:\n"
     "    $ {command} --mount C=~/games/VELK --display terminal\n";
 
-// setup reads its settings with no look at the result: a file it could not read shows as the
-// settings of no file at all, and saving writes those over it. Said on leaving, beside the
-// launcher's line that names the file and the host's reason.
-std::string failed_read_means(std::string_view dos_path) {
-    return dos_path.ends_with("\\CONFIG.QMB") ? "the settings shown were not the file's" : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     return pc::host::launch(argc, argv,
                             {"setup", kAbout, setup::setup_program, pc::host::Display::graphics,
-                             failed_read_means});
+                             setup::failed_read_meaning});
 }

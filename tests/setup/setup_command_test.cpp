@@ -66,4 +66,28 @@ TEST_F(SetupCommandTest, RunsHeadlessOnTheSampleDiskWithAKeyScript) {
     EXPECT_NE(json.find("\"video_mode\": \"03h\""), std::string::npos) << json;
 }
 
+// A host whose read of CONFIG.QMB fails (strace makes every read of that file fail with EIO):
+// setup shows and saves the settings of no file, as it does, and on leaving the launcher says
+// that the file could not be read and the settings shown were not the file's.
+TEST_F(SetupCommandTest, AConfigReadErrorIsSaidOnLeaving) {
+    if (!fs::exists(disk_ / "SETUP.15")) GTEST_SKIP() << "the sample disk set has no SETUP.15";
+    if (test::run_command("strace -qq -o /dev/null true").code != 0) {
+        GTEST_SKIP() << "no strace here, or it may not trace";
+    }
+    fs::copy_file(disk_ / "SETUP.15", dir_ / "SETUP.15");
+    std::ofstream(dir_ / "CONFIG.QMB", std::ios::binary) << std::string("\x01\x0a\x01", 3);
+    std::ofstream(dir_ / "keys.txt") << "wait 300ms\nhold Enter 100ms\n";
+    // The leak checker cannot work under a tracer (the sanitizer build would end in its error).
+    const auto r = test::run_command(
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -P " + (dir_ / "CONFIG.QMB").string() +
+        " -e trace=read -e inject=read:error=EIO " + setup_ + " --keys " +
+        (dir_ / "keys.txt").string() + " --mount C=" + dir_.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "setup: C:\\CONFIG.QMB could not be read (C:, " + dir_.string() +
+                            "): Input/output error; the settings shown were not the file's\n");
+    std::ifstream in(dir_ / "CONFIG.QMB", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, std::string("\x00\x02\x00", 3));  // Off/1/Off, as if there were no file
+}
+
 }  // namespace

@@ -12,12 +12,14 @@
 #include "common/key_script.h"
 #include "common/run_record.h"
 #include "core/machine.h"
+#include "dos/disk.h"
 #include "files/dumps.h"
 #include "dos/dos.h"
 #include "headless/headless_frontend.h"
 #include "support/files.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_file_disk.h"
 
 namespace setup::test {
 
@@ -41,6 +43,7 @@ class WatchingFrontend : public pc::host::HeadlessFrontend {
 struct RunOptions {
     unsigned memory_kb = 640;
     bool read_only = false;  // drive C refuses every write
+    std::string unreadable = {};  // a file of drive C that opens but whose reads fail with EIO
 };
 
 class SetupRun : public ::testing::Test {
@@ -69,7 +72,16 @@ class SetupRun : public ::testing::Test {
         m_ = std::make_unique<pc::Machine>(config);
         record_ = {};
         m_->record_to(&record_);
-        EXPECT_FALSE(m_->dos().mount('C', {dir_}, options.read_only).has_value());
+        if (options.unreadable.empty()) {
+            EXPECT_FALSE(m_->dos().mount('C', {dir_}, options.read_only).has_value());
+        } else {
+            auto opened = pc::dos::open_disk(dir_, options.read_only);
+            auto* disk = std::get_if<std::unique_ptr<pc::dos::Disk>>(&opened);
+            EXPECT_NE(disk, nullptr);
+            if (disk == nullptr) return -1;
+            m_->dos().mount_disk('C', std::make_unique<pc::test::UnreadableFileDisk>(
+                                          std::move(*disk), options.unreadable));
+        }
         m_->dos().setdisk(2);
         frontend_ = std::make_unique<WatchingFrontend>(
             std::get<pc::host::KeyScript>(std::move(parsed)), dir_, pc::host::dump_screen);

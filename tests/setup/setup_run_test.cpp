@@ -7,6 +7,7 @@
 
 #include "bios/services.h"
 #include "files/dumps.h"
+#include "run/run_notes.h"
 #include "setup/config_file.h"
 #include "hw/ega_palette.h"
 #include "setup_fixture.h"
@@ -295,6 +296,21 @@ TEST_F(SetupRunTest, ConfigThatCannotBeWrittenIsReportedAfterTextModeIsBack) {
     // Leaving from row 4 writes nothing, so nothing fails.
     EXPECT_EQ(run(keys({"Up", "Enter"}), {.read_only = true}), 0);
     EXPECT_EQ(record_.stdout_text(), "");
+}
+
+// A CONFIG.QMB that cannot be read shows as no file at all (the settings start at 0, 0, 0) and
+// saving writes those over it, as the program does; on leaving, the launcher's note says that the
+// file could not be read and the settings shown were not the file's.
+TEST_F(SetupRunTest, ConfigThatCannotBeReadIsSaidOnLeaving) {
+    write_file("CONFIG.QMB", {1, 10, 1});
+    EXPECT_EQ(run(keys({"Enter"}), {.unreadable = "CONFIG.QMB"}), 0);
+    expect_clean_end();
+    EXPECT_EQ(read_file("CONFIG.QMB"), (Bytes{0, 2, 0}));
+    EXPECT_EQ(record_.stdout_text(), "");
+    EXPECT_EQ(pc::host::run_notes(*m_, {}, failed_read_meaning),
+              std::vector<std::string>{"C:\\CONFIG.QMB could not be read (C:, " + dir_.string() +
+                                       "): Input/output error; the settings shown were not the "
+                                       "file's"});
 }
 
 }  // namespace
