@@ -9,7 +9,7 @@ inline constexpr int kExitBadUsage = 2;
 inline constexpr int kExitOutputLost = 1;
 // A key script has ended and the program waits for a key, or runs on without ending.
 inline constexpr int kExitStuck = 124;
-// The machine was powered off: the host chord, a closed window, SIGINT.
+// The machine was powered off: the host chord, a closed window, SIGINT or SIGTERM.
 inline constexpr int kExitPowerOff = 130;
 
 }  // namespace pc

@@ -324,9 +324,10 @@ TEST_F(SetupInTerminal, TerminalIsRestoredWhenEndedBySignal) {
         return session.output().find("\x1b[>11u") != std::string::npos &&
                session.output().find("\x1b_Ga=T") != std::string::npos;
     }));
-    ASSERT_EQ(::kill(session.pid(), SIGTERM), 0);
+    // A hang-up ends the process on its signal, with the terminal put back by the handler.
+    ASSERT_EQ(::kill(session.pid(), SIGHUP), 0);
     const int status = session.wait_exit();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
     expect_terminal_restored();
     const std::string& out = session.output();
     EXPECT_NE(out.find("\x1b_Ga=d,d=A", out.rfind("\x1b_Ga=T")), std::string::npos);

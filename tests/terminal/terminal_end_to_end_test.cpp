@@ -244,12 +244,14 @@ TEST(TerminalFrontend, LeavesTheTerminalAsItWasExceptTheClosingLines) {
     }
 }
 
-TEST_F(PcdemoInTerminal, SigtermRestoresTheTerminal) {
+// SIGTERM powers the machine off as SIGINT does (so that the files a stop cuts are named), and
+// the terminal is put back.
+TEST_F(PcdemoInTerminal, SigtermPowersOffAndRestoresTheTerminal) {
     const size_t before = session.output().size();
     ::kill(session.pid(), SIGTERM);
     const int status = session.wait_exit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_NE(session.output().find(kLeaveAlternateScreen, before), std::string::npos);
     EXPECT_TRUE(terminal_modes_restored(session.master()));
 }

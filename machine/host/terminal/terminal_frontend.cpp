@@ -3,7 +3,7 @@
 // it shows terminal_presenter.h's; here is what ties them to the machine's waits.
 //
 // The host chords (common/host_chords.h) are shown in the status line too.
-// SIGINT ends the run as the power-off chord does.
+// SIGINT and SIGTERM end the run as the power-off chord does.
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -106,7 +106,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
         leave_curses();
         if (gone_) return;
         // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
-        // one stopped from the host (power off, SIGINT) leaves the terminal as it found it,
+        // one stopped from the host (power off, SIGINT, SIGTERM) leaves the terminal as it found it,
         // as any full-screen program does that is left.
         gone_ = !presenter_.write_farewell(m, width, !stopped_by_host_, program_);
     }
@@ -132,7 +132,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
                     ? -1
                     : static_cast<int>((until - std::min(until, t)) * 1000 / kPitHz) + 1;
             pollfd input{STDIN_FILENO, POLLIN, 0};
-            ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT) is handled below
+            ::poll(&input, 1, timeout);  // EINTR (SIGWINCH, SIGINT, SIGTERM) is handled below
             stop_if_interrupted();
             // A terminal that has hung up without a SIGHUP reaching this process (it was not
             // the session's terminal, or the signal is ignored) would wake every poll at once.

@@ -43,8 +43,8 @@ extern "C" void on_terminating_signal(int sig) {
     std::raise(sig);
 }
 
-// The first SIGINT is a request that the front-end carries out at its next look; a second one,
-// when the program does not get there, ends the process here.
+// The first SIGINT or SIGTERM is a request that the front-end carries out at its next look; a
+// second one, when the program does not get there, ends the process here.
 extern "C" void on_interrupt(int) {
     if (g_interrupted) {
         if (g_armed) restore_terminal();
@@ -77,10 +77,12 @@ void TerminalRestore::arm(std::string_view leave) {
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], &action, &previous_[i]);
     }
-    struct sigaction interrupt {};
-    interrupt.sa_handler = on_interrupt;
-    sigemptyset(&interrupt.sa_mask);
-    ::sigaction(SIGINT, &interrupt, &previous_interrupt_);
+    struct sigaction stop {};
+    stop.sa_handler = on_interrupt;
+    sigemptyset(&stop.sa_mask);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        ::sigaction(kStopSignals[i], &stop, &previous_stop_[i]);
+    }
     armed_ = true;
 }
 
@@ -90,7 +92,9 @@ void TerminalRestore::disarm() {
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], &previous_[i], nullptr);
     }
-    ::sigaction(SIGINT, &previous_interrupt_, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        ::sigaction(kStopSignals[i], &previous_stop_[i], nullptr);
+    }
     armed_ = false;
 }
 
