@@ -61,11 +61,11 @@ struct FileOpenForWriting {
 // A read of a file that its disk could not serve (a host error, a damaged image): what the
 // program cannot say in its own words.
 struct FailedRead {
-    std::string path;       // in full, as for FileOpenForWriting
-    int disk_index = 0;     // which disk of the drive's set was in, from 0
-    int disk_count = 1;     // of how many
-    std::string disk;       // where the disk lies on the host; empty where it has no place there
-    std::string why;        // the host's words, or the DOS error's number
+    std::string path;    // in full, as for FileOpenForWriting
+    int disk_index = 0;  // which disk of the drive's set was in, from 0
+    int disk_count = 1;  // of how many
+    std::string disk;    // where the disk lies on the host; empty where it has no place there
+    std::string why;     // the host's words, or the DOS error's number
 };
 
 struct MountError {
@@ -150,12 +150,13 @@ class Dos {
     // (the program's frames, unwound, may still try: they get 21, not ready). Only the first
     // call of a run counts.
     void power_off();
-    // A new run: writes reach the disks again, and the record of files cut is emptied.
+    // A new run: writes reach the disks again, and the records of files cut and of reads
+    // failed are emptied.
     void power_on();
     // The files open for writing when the machine was switched off, by handle.
     const std::vector<FileOpenForWriting>& files_cut() const;
-    // The reads that failed on a disk since the machine started, each file once (the first
-    // failure), the first kMostFailedReads of them.
+    // The reads that failed on a disk in this run, each file once (its first failure), the
+    // first kMostFailedReads of them.
     static constexpr size_t kMostFailedReads = 16;
     const std::vector<FailedRead>& failed_reads() const;
 

@@ -29,9 +29,9 @@ DosResult<int> Dos::Impl::open_file(std::string_view path, Access access, Dispos
     for (const std::string& part : location->dir) full += "\\" + part;
     full += "\\" + *name;
     const Drive* drive = drives.find(location->drive);
-    const int handle = files.add(OpenFile{std::move(*file), access.read, access.write,
-                                          std::move(full), location->drive,
-                                          drive ? drive->inserted : 0});
+    const int handle =
+        files.add(OpenFile{std::move(*file), access.read, access.write, std::move(full),
+                           location->drive, drive ? drive->inserted : 0});
     if (handle < 0) return DosFailure{kTooManyOpenFiles};
     return handle;
 }

@@ -28,6 +28,7 @@ void Dos::power_off() {
 void Dos::power_on() {
     impl_->powered_off = false;
     impl_->files_cut.clear();
+    impl_->failed_reads.clear();
 }
 
 const std::vector<FileOpenForWriting>& Dos::files_cut() const {

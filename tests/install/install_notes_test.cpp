@@ -104,11 +104,10 @@ TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallNotes,
-    ::testing::Values(
-        NoteCase{"PowerOffMidCopy", true, "",
-                 "powered off: C:\\VELK\\MUSIC.DAT left at 65536 bytes"},
-        NoteCase{"ReadError", false, "Read data error !\r\nInstall error !!\r\n",
-                 "A:\\MUSIC.DAT could not be read (A:, @A): Input/output error"}),
+    ::testing::Values(NoteCase{"PowerOffMidCopy", true, "",
+                               "powered off: C:\\VELK\\MUSIC.DAT left at 65536 bytes"},
+                      NoteCase{"ReadError", false, "Read data error !\r\nInstall error !!\r\n",
+                               "A:\\MUSIC.DAT could not be read (A:, @A): Input/output error"}),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -79,9 +79,9 @@ TEST_F(SetupCommandTest, AConfigReadErrorIsSaidOnLeaving) {
     std::ofstream(dir_ / "keys.txt") << "wait 300ms\nhold Enter 100ms\n";
     // The leak checker cannot work under a tracer (the sanitizer build would end in its error).
     const auto r = test::run_command(
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -P " + (dir_ / "CONFIG.QMB").string() +
-        " -e trace=read -e inject=read:error=EIO " + setup_ + " --keys " +
-        (dir_ / "keys.txt").string() + " --mount C=" + dir_.string());
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -P " +
+        (dir_ / "CONFIG.QMB").string() + " -e trace=read -e inject=read:error=EIO " + setup_ +
+        " --keys " + (dir_ / "keys.txt").string() + " --mount C=" + dir_.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output, "setup: C:\\CONFIG.QMB could not be read (C:, " + dir_.string() +
                             "): Input/output error; the settings shown were not the file's\n");

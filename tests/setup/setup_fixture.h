@@ -42,7 +42,7 @@ class WatchingFrontend : public pc::host::HeadlessFrontend {
 
 struct RunOptions {
     unsigned memory_kb = 640;
-    bool read_only = false;  // drive C refuses every write
+    bool read_only = false;       // drive C refuses every write
     std::string unreadable = {};  // a file of drive C that opens but whose reads fail with EIO
 };
 

@@ -106,8 +106,8 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
         leave_curses();
         if (gone_) return;
         // A program that ended leaves its closing lines ("Install OK !!") in the scrollback;
-        // one stopped from the host (power off, SIGINT, SIGTERM) leaves the terminal as it found it,
-        // as any full-screen program does that is left.
+        // one stopped from the host (power off, SIGINT, SIGTERM) leaves the terminal as it found
+        // it, as any full-screen program does that is left.
         gone_ = !presenter_.write_farewell(m, width, !stopped_by_host_, program_);
     }
 
