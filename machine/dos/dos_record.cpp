@@ -50,7 +50,10 @@ void Dos::Impl::note_failed_read(const OpenFile& file, int error) {
         failed.disk_index = static_cast<int>(file.disk_index);
         failed.disk_count = static_cast<int>(drive->disk_count());
         if (file.disk_index < drive->set.size()) {
-            failed.disk = drive->set[file.disk_index].string();
+            // The host path, and the disk inside it where it is an archive's.
+            const DiskSource& source = drive->set[file.disk_index];
+            failed.disk = source.path.string();
+            if (source.member) failed.disk += ": " + *source.member;
         } else if (drive->disk) {
             if (const auto root = drive->disk->host_path({}, {})) failed.disk = root->string();
         }

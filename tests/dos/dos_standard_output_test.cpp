@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "common/host_stdout.h"
 #include "core/machine.h"
 #include "dos/dos.h"
+#include "launcher/host_stdout.h"
 
 namespace pc::dos::test {
 namespace {

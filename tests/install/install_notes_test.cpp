@@ -8,11 +8,11 @@
 #include <string>
 #include <variant>
 
-#include "common/run_notes.h"
 #include "core/exit_codes.h"
 #include "core/machine.h"
 #include "dos/disk.h"
 #include "instt/installer.h"
+#include "run/run_notes.h"
 #include "support/files.h"
 #include "support/key_feed.h"
 #include "support/temp_dir.h"

@@ -7,9 +7,9 @@
 
 #include "bios/services.h"
 #include "files/dumps.h"
+#include "hw/ega_palette.h"
 #include "run/run_notes.h"
 #include "setup/config_file.h"
-#include "hw/ega_palette.h"
 #include "setup_fixture.h"
 #include "support/setup_picture.h"
 

@@ -6,17 +6,17 @@
 #include <iostream>
 #include <system_error>
 
-#include "files/dumps.h"
 #include "common/escaped_text.h"
-#include "common/host_stdout.h"
 #include "dos/dos.h"
+#include "files/dumps.h"
 #include "headless/headless_frontend.h"
 #include "launcher/display_choice.h"
 #include "launcher/help_text.h"
+#include "launcher/host_stdout.h"
 #include "launcher/launch_options.h"
+#include "launcher/window_module.h"
 #include "run/machine_setup.h"
 #include "run/program_run.h"
-#include "launcher/window_module.h"
 #include "terminal/open_terminal.h"
 
 namespace pc::host {
@@ -39,8 +39,8 @@ std::unique_ptr<HostFrontend> open_frontend(Machine& machine, const ProgramInfo&
     std::unique_ptr<HostFrontend> frontend;
     switch (opt.display) {
         case Display::headless:
-            frontend = std::make_unique<HeadlessFrontend>(std::move(opt.script), std::filesystem::path{},
-                                                          dump_screen);
+            frontend = std::make_unique<HeadlessFrontend>(std::move(opt.script),
+                                                          std::filesystem::path{}, dump_screen);
             break;
         case Display::terminal:
             frontend = make_terminal_frontend(

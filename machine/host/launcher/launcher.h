@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/run_notes.h"
 #include "core/machine.h"
+#include "run/run_notes.h"
 
 namespace pc::host {
 

@@ -1,4 +1,4 @@
-#include "common/run_notes.h"
+#include "run/run_notes.h"
 
 #include "core/exit_codes.h"
 #include "dos/dos.h"

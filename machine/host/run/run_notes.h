@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/dumps.h"
 #include "core/machine.h"
+#include "run/program_run.h"
 
 namespace pc::host {
 

@@ -1,4 +1,4 @@
-#include "common/host_stdout.h"
+#include "launcher/host_stdout.h"
 
 #include <poll.h>
 #include <unistd.h>
