@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "common/letterbox.h"
 #include "common/real_clock.h"
 #include "common/screen_image.h"
+#include "common/screen_lines.h"
 #include "dos/dos.h"
+#include "hw/video_modes.h"
 #include "web/web_keys.h"
 
 namespace pc::host {
@@ -47,6 +50,11 @@ EM_JS(void, page_waits_for_key, (), { Module.diskset.waitsForKey(); });
 EM_JS(void, page_set_tone, (int hz), { Module.diskset.setTone(hz); });
 EM_JS(void, page_show_drives, (const char* text),
       { Module.diskset.showDrives(UTF8ToString(text)); });
+EM_JS(void, page_offer_next_disk, (int offered), { Module.diskset.offerNextDisk(!!offered); });
+// The text screen as 25 lines (each ending in a line feed) and the cursor's row (-1: none); or,
+// with `graphics`, no lines: the program shows a picture.
+EM_JS(void, page_screen_text, (const char* lines, int cursor_row, int graphics),
+      { Module.diskset.screenText(UTF8ToString(lines), cursor_row, !!graphics); });
 
 WebFrontend::WebFrontend(ConsoleFont font)
     : font_(std::move(font)), start_ms_(emscripten_get_now()) {}
@@ -62,12 +70,17 @@ MachineTime WebFrontend::now() const {
 void WebFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
     for (bool told = false;; told = true) {
         const bool input = take_events(m);
+        if (input) waits_for_key_ = false;
         present(m);
         const MachineTime t = now();
         if (input || t >= deadline) return;
         // The page counts the times the program came to wait for a key with none left to read:
         // what was typed so far has been taken.
-        if (kind == WaitKind::key && !told) page_waits_for_key();
+        if (kind == WaitKind::key && !told) {
+            page_waits_for_key();
+            waits_for_key_ = true;
+            show_drives(m);
+        }
         // The screen stays as it is while the program waits: sleep until the deadline or the
         // page's next event, but for a frame held back by the frame rate or a blink to show.
         auto ms = std::min<uint64_t>(to_ms(deadline - t) + 1, kLongestSleepMs);
@@ -94,6 +107,7 @@ void WebFrontend::speaker_changed(Machine& m) {
 
 void WebFrontend::finish(Machine& m, int) {
     page_set_tone(0);
+    waits_for_key_ = false;
     last_present_ms_ = -1e9;
     present(m);  // the last screen stays on the page
 }
@@ -150,6 +164,7 @@ uint64_t WebFrontend::shown_ms() const {
 
 void WebFrontend::present(Machine& m) {
     show_drives(m);
+    show_text(m);
     const double t = emscripten_get_now();
     frame_held_ = !repaint_ && t < last_present_ms_ + kFrameMs;
     if (frame_held_) return;
@@ -199,9 +214,43 @@ void WebFrontend::show_drives(Machine& m) {
                             dos.disk_count(drive));
     }
     if (!notice_.empty()) text += " - " + notice_;
+    bool later_disk = false;
+    for (const char drive : dos.mounted_drives()) {
+        if (dos.is_removable(drive) && dos.disk_index(drive) + 1 < dos.disk_count(drive)) {
+            later_disk = true;
+        }
+    }
+    if (const bool offered = waits_for_key_ && later_disk; offered != next_disk_offered_) {
+        next_disk_offered_ = offered;
+        page_offer_next_disk(offered ? 1 : 0);
+    }
     if (text == shown_drives_) return;
     shown_drives_ = text;
     page_show_drives(text.c_str());
+}
+
+void WebFrontend::show_text(Machine& m) {
+    const VideoState& v = m.video();
+    if (v.mode == kGraphicsMode) {
+        if (read_graphics_) return;
+        read_graphics_ = true;
+        read_cells_.clear();
+        page_screen_text("", -1, 1);
+        return;
+    }
+    // Comparing the cells costs far less than making the lines, and most presents change none.
+    const auto cells = std::as_const(m).text_cells();
+    const int row = cursor_row(v).value_or(-1);
+    if (!read_graphics_ && row == read_cursor_row_ &&
+        std::equal(cells.begin(), cells.end(), read_cells_.begin(), read_cells_.end())) {
+        return;
+    }
+    read_graphics_ = false;
+    read_cursor_row_ = row;
+    read_cells_.assign(cells.begin(), cells.end());
+    std::string text;
+    for (const std::string& line : screen_reader_lines(cells)) text += line + "\n";
+    page_screen_text(text.c_str(), row, 0);
 }
 
 }  // namespace pc::host

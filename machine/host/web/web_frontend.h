@@ -35,6 +35,8 @@ class WebFrontend final : public HostFrontend {
     void present(Machine& m);
     uint64_t shown_ms() const;  // since the front-end began: the blink's clock
     void show_drives(Machine& m);
+    // The screen's words for the page's screen reader copy, when they changed.
+    void show_text(Machine& m);
 
     ConsoleFont font_;
     double start_ms_;
@@ -50,6 +52,13 @@ class WebFrontend final : public HostFrontend {
     ChordFilter chords_;
     std::string shown_drives_;
     std::string notice_;  // what the last disk change said
+    // The program waits for a key with no key left to read: the page marks Next disk while a
+    // drive has a later disk of its set to take.
+    bool waits_for_key_ = false;
+    bool next_disk_offered_ = false;
+    std::vector<uint8_t> read_cells_;  // the text cells last handed to the screen reader copy
+    int read_cursor_row_ = -1;
+    bool read_graphics_ = false;
 };
 
 }  // namespace pc::host
