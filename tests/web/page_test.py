@@ -191,13 +191,15 @@ class Native:
         # setup over a copy of the installed game: its screen, then Right tapped and Enter.
         self.tapped_config = self.setup_config("press Right\n", snap=True)
 
-    def install(self, floppies, c_name):
-        """Drive C after the installer over `floppies`, in work/c_name."""
+    def install(self, floppies, c_name, directory=None):
+        """Drive C after the installer over `floppies`, in work/c_name, into C:\\VELK or the
+        directory typed."""
         c = os.path.join(self.work, c_name)
         os.mkdir(c)
+        entry = 'type "%s"\npress Enter\n' % directory if directory else "press Enter\n"
         self.run("install", ["--mount", "A=" + ",".join(floppies), "--mount", "C=" + c],
-                 "press Enter\npress Enter\npress Enter\nsnap %s\ntype \"y\"\nswap A\npress Enter\n"
-                 % self.path(c_name + "-dialog.png"))
+                 "press Enter\npress Enter\n%ssnap %s\ntype \"y\"\nswap A\npress Enter\n"
+                 % (entry, self.path(c_name + "-dialog.png")))
         return c
 
     def installed_as_picked(self, floppies):
@@ -358,6 +360,56 @@ class Page:
                 where = " in x %d-%d, y %d-%d" % (min(xs), max(xs), min(ys), max(ys))
             raise AssertionError("canvas %dx%d against %dx%d: %d pixels differ%s" % (
                 w, h, want[0], want[1], len(differing), where))
+
+    def emulate(self, width, height, touch=False):
+        """A viewport of width x height CSS pixels; with `touch`, a phone's: touch is the only
+        pointer."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+        if touch:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                        {"enabled": True, "maxTouchPoints": 5})
+
+    def rect(self, id_):
+        """[left, top, right, bottom] of an element in the viewport, and the viewport's size."""
+        return self.js("""
+            const r = document.getElementById(arguments[0]).getBoundingClientRect();
+            return [[r.left, r.top, r.right, r.bottom], [innerWidth, innerHeight]];""", id_)
+
+    def in_view(self, id_):
+        (left, top, right, bottom), (width, height) = self.rect(id_)
+        return right > left and bottom > top and left >= 0 and top >= 0 and \
+            right <= width and bottom <= height
+
+    def touch(self, id_, kind):
+        """A finger on (touchStart) or off (touchEnd) the middle of an element."""
+        if kind == "touchStart":
+            self.js("document.getElementById(arguments[0]).scrollIntoView({block: 'nearest'})", id_)
+            (left, top, right, bottom), _ = self.rect(id_)
+            self.finger = {"x": (left + right) / 2, "y": (top + bottom) / 2}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [self.finger] if kind == "touchStart" else []})
+
+    def tap(self, *ids):
+        for id_ in ids:
+            self.touch(id_, "touchStart")
+            self.touch(id_, "touchEnd")
+            self.settle()
+
+    def hold_tapped(self, id_):
+        """A key on the screen held until the program has acted on it (see tap_held_key)."""
+        frames = self.js("return Module.diskset.frames")
+        self.touch(id_, "touchStart")
+        self.until(lambda: self.js("return Module.diskset.frames !== arguments[0] || "
+                                   "document.body.dataset.exitCode !== undefined", frames),
+                   "the program to act on a held key", poll=0.01)
+        self.touch(id_, "touchEnd")
+
+    def accessible_texts(self):
+        """Every name and value in the page's accessibility tree."""
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        return [(n.get("role", {}).get("value"), n.get(part, {}).get("value"))
+                for n in nodes for part in ("name", "value") if n.get(part, {}).get("value")]
 
     def download_c(self, folder=""):
         """Drive C, or one folder of it ("VELK/SAVE"), as the page's .zip."""
@@ -647,6 +699,180 @@ class PageTest(unittest.TestCase):
         page.until(lambda: "(2/2)" in page.el("drives").text, "disk 2 in drive A")
         chord("q")
         self.assertEqual(page.exit_code(), 130)
+
+    def test_a_touch_only_phone_installs_and_sets_up_by_keys_on_the_screen(self):
+        # A phone in portrait: no keyboard but the soft one, no pointer but a finger. The keys
+        # on the screen lie beside the screen, never over it, and are big enough for a finger.
+        page = self.page("file://" + PAGE + STILL)
+        page.emulate(390, 844, touch=True)
+        page.pick_floppies(self.native.images)
+        page.tap("run")
+        page.until(lambda: page.in_view("screen") and page.in_view("key-Enter"),
+                   "the screen and its keys in view")
+        (_, _, _, screen_bottom), _ = page.rect("screen")
+        for key in ("key-Escape", "key-F10", "key-ArrowDown", "key-ControlLeft", "type-text"):
+            (left, top, right, bottom), (width, _) = page.rect(key)
+            self.assertGreaterEqual(top, screen_bottom, key)
+            self.assertLessEqual(right, width, key)
+            if key != "type-text":
+                self.assertGreaterEqual(min(right - left, bottom - top), 44, key)
+        # Drives as proposed, then the game's folder typed with the soft keyboard.
+        page.tap("key-Enter", "key-Enter")
+        page.touch("type-text", "touchStart")
+        page.touch("type-text", "touchEnd")
+        self.assertTrue(page.js("return document.activeElement.id === 'type-text'"))
+        page.driver.execute_cdp_cmd("Input.insertText", {"text": "game"})
+        page.settle()
+        self.assertEqual(page.el("type-text").get_attribute("value"), "")
+        # The one other text field takes nothing while a program runs.
+        self.assertFalse(page.el("cfolder").is_enabled())
+        page.tap("key-Enter")
+        c = self.native.install(self.native.images, "phone-c", directory="game")
+        page.wait_for_picture(self.native.path("phone-c-dialog.png"))
+        page.tap("key-KeyY", "next-disk", "key-Enter")
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c()), tree_of(c))
+
+        # setup in the game's folder, by keys held on the screen.
+        self.assertEqual(page.el("cfolder").get_attribute("value"), "GAME")
+        page.js("document.getElementById('program').value = 'setup'; "
+                "delete document.body.dataset.exitCode")
+        page.tap("run")
+        page.wait_for_picture(self.native.path("setup.png"))
+        for key in ("key-ArrowRight", "key-Enter"):
+            page.hold_tapped(key)
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c())["GAME/CONFIG.QMB"],
+                         self.native.tapped_config)
+
+    def test_a_screen_reader_reads_the_dialog_and_the_keyboard_leaves_the_screen(self):
+        page = self.page("file://" + PAGE + STILL)
+        page.run("install", self.native.images)
+        # The cursor's row is findable: the source drive's field, row 14.
+        page.until(lambda: page.js("return document.querySelector('#screen-rows "
+                                   "li[aria-current]') !== null"), "the cursor's row")
+        self.assertEqual(page.js("return Array.from(document.getElementById('screen-rows')"
+                                 ".children).findIndex((li) => li.hasAttribute('aria-current'))"), 13)
+        self.assertIn("cursor is on row 14", page.el("screen-kind").get_attribute("textContent"))
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        page.wait_for_picture(self.native.path("c-dialog.png"))
+        drives = page.el("drives").text
+        self.assertIn("(1/2)", drives)
+        texts = page.accessible_texts()
+        for said in ("Hit <Y> to begin installation", drives):
+            self.assertTrue(any(said in text for _, text in texts), said)
+        # ... and announced: the drive line and the screen's changed rows are live regions.
+        self.assertEqual(page.el("drives").get_attribute("aria-live"), "polite")
+        page.until(lambda: "Hit <Y> to begin installation" in
+                   page.el("screen-said").get_attribute("textContent"), "the dialog to be said")
+        # Every control has a name a reader says.
+        nodes = page.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        unnamed = [n for n in nodes if n.get("role", {}).get("value") in
+                   ("button", "textbox", "combobox", "checkbox", "Canvas", "application")
+                   and not n.get("ignored") and not n.get("name", {}).get("value")]
+        self.assertEqual(unnamed, [])
+        self.assertTrue(any(text == "Download drive C as .zip" for _, text in texts))
+
+        # The shown way out: Ctrl+] then Tab, or Shift+Tab back (round to the page's last
+        # control: what lies before the screen waits for the run's end); the program gets none
+        # of it (an Esc at the dialog would end the install).
+        self.assertIn("Ctrl+] then Tab", page.el("leave-hint").text)
+        for shift, goes_to in ((False, "next-disk"), (True, "show-words")):
+            page.el("screen").click()
+            chord = ActionChains(page.driver).key_down(Keys.CONTROL).send_keys("]").key_up(
+                Keys.CONTROL)
+            if shift:
+                chord = chord.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                chord = chord.send_keys(Keys.TAB)
+            chord.perform()
+            self.assertEqual(page.js("return document.activeElement.id"), goes_to)
+        page.el("screen").click()
+        page.keys("y")
+        page.el("next-disk").click()
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+
+        # setup shows a picture: the reader is told so, and setup's keys.
+        page.run("setup")
+        page.wait_for_picture(self.native.path("setup.png"))
+        self.assertIn("shows a picture", page.el("screen-kind").get_attribute("textContent"))
+        self.assertIn("Left and Right change", page.el("screen-kind").get_attribute("textContent"))
+        page.el("power").click()
+        self.assertEqual(page.exit_code(), 130)
+
+    def test_a_first_visit_at_1280x800_keeps_the_screen_next_disk_and_messages_in_view(self):
+        page = self.page("file://" + PAGE + STILL)
+        page.emulate(1280, 800)
+        # Run without floppies: asked for them, nothing runs.
+        page.el("run").click()
+        self.assertIn("add them first", page.el("message").text)
+        self.assertTrue(page.in_view("message"))
+        self.assertEqual(page.js("return Module.diskset.frames"), 0)
+
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER, "y")
+        # At "Please insert DISK 2": Next disk marked, beside the screen, all in view.
+        page.until(lambda: page.js("return document.body.dataset.nextDiskOffered === '1'"),
+                   "Next disk to be offered")
+        for id_ in ("screen", "next-disk", "next-disk-hint", "drives"):
+            self.assertTrue(page.in_view(id_), id_)
+        self.assertIn("wanted", page.el("next-disk").get_attribute("class"))
+        self.assertIn("Next disk", page.el("next-disk-hint").text)
+        page.el("next-disk").click()
+        page.until(lambda: page.js("return document.body.dataset.nextDiskOffered === ''"),
+                   "Next disk no longer offered with the last disk in")
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.exit_code(), 0)
+        self.assertIn("install ended well", page.el("message").text)
+        self.assertTrue(page.in_view("message"))
+
+    def test_two_tabs_run_one_program_on_drive_c_at_a_time(self):
+        server = StaticServer(os.path.dirname(PAGE))
+        self.addCleanup(server.close)
+        url = server.origin + "/" + os.path.basename(PAGE) + STILL
+        page = self.page(url)
+        first = page.driver.current_window_handle
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        page.wait_for_picture(self.native.path("c-dialog.png"))
+
+        # A second tab during the run: C: is in use there, nothing here writes it, and the run
+        # going on is no run that did not finish.
+        page.driver.switch_to.new_window("tab")
+        second = page.driver.current_window_handle
+        page.open(url)
+        page.until(lambda: page.el("c-busy").is_displayed(), "C: to be said in use")
+        for id_ in ("run", "empty", "load-zip", "load-folder"):
+            self.assertFalse(page.el(id_).is_enabled(), id_)
+        self.assertNotIn("did not finish", page.el("message").text)
+
+        page.driver.switch_to.window(first)
+        page.keys("y")
+        page.el("next-disk").click()
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.exit_code(), 0)
+        self.assertNotIn("did not finish", page.el("message").text)
+
+        page.driver.switch_to.window(second)
+        page.until(lambda: page.el("empty").is_enabled(), "C: to be free again")
+        self.assertFalse(page.el("c-busy").is_displayed())
+        self.assertNotIn("did not finish", page.el("message").text)
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+
+        # A run broken off by a reload is told of, in the tab that reloads.
+        page.driver.switch_to.window(first)
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER)
+        page.open(url)
+        page.until(lambda: "The last run of install did not finish" in page.el("message").text,
+                   "the broken-off run to be told of")
+        self.assertTrue(page.el("empty").is_enabled())
+
+    def test_the_page_is_under_a_megabyte_gzipped(self):
+        with open(PAGE, "rb") as f:
+            self.assertLess(len(zlib.compress(f.read(), 9)), 1 << 20)
 
     def test_a_file_that_is_no_floppy_image_is_named_before_anything_runs(self):
         bad = os.path.join(self.work, "NOTES.IMG")
