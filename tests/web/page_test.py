@@ -391,10 +391,13 @@ class Page:
             "type": kind, "touchPoints": [self.finger] if kind == "touchStart" else []})
 
     def tap(self, *ids):
+        """Each element tapped; after a key, until the program has taken it (a disk changed
+        is no key: the program goes on waiting for one)."""
         for id_ in ids:
             self.touch(id_, "touchStart")
             self.touch(id_, "touchEnd")
-            self.settle()
+            if id_.startswith("key-"):
+                self.settle()
 
     def hold_tapped(self, id_):
         """A key on the screen held until the program has acted on it (see tap_held_key)."""
@@ -733,7 +736,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.exit_code(), 0)
         self.assertEqual(tree_of_zip(page.download_c()), tree_of(c))
 
-        # setup in the game's folder, by keys held on the screen.
+        # setup in the game's folder another day, by keys held on the screen.
+        page.open("file://" + PAGE + STILL)
         self.assertEqual(page.el("cfolder").get_attribute("value"), "GAME")
         page.js("document.getElementById('program').value = 'setup'; "
                 "delete document.body.dataset.exitCode")
@@ -741,7 +745,7 @@ class PageTest(unittest.TestCase):
         page.wait_for_picture(self.native.path("setup.png"))
         for key in ("key-ArrowRight", "key-Enter"):
             page.hold_tapped(key)
-        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(page.exit_code(), 0, (page.el("message").text, page.el("output").text))
         self.assertEqual(tree_of_zip(page.download_c())["GAME/CONFIG.QMB"],
                          self.native.tapped_config)
 
