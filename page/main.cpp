@@ -109,7 +109,10 @@ int run(std::string_view program_name, std::string_view c_folder) {
     if (!c_folder.empty() && dos.chdir("C:\\" + std::string(c_folder)) != 0) {
         return refuse("drive C has no folder " + std::string(c_folder));
     }
-    if (const auto error = set_start_drive(machine, "")) return refuse(*error);
+    // The installer starts on its floppy; the others in the folder of C asked for, also with
+    // the floppies still in drive A (setup writes its settings to the current folder).
+    const bool on_floppy = program->name == "install";
+    if (const auto error = set_start_drive(machine, on_floppy ? "" : "C")) return refuse(*error);
 
     WebFrontend frontend(std::get<ConsoleFont>(std::move(font)));
     RunRecord record;

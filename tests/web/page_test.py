@@ -736,8 +736,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.exit_code(), 0)
         self.assertEqual(tree_of_zip(page.download_c()), tree_of(c))
 
-        # setup in the game's folder another day, by keys held on the screen.
-        page.open("file://" + PAGE + STILL)
+        # setup in the game's folder, by keys held on the screen, the floppies still in drive
+        # A: it starts on C, where it writes its settings.
         self.assertEqual(page.el("cfolder").get_attribute("value"), "GAME")
         page.js("document.getElementById('program').value = 'setup'; "
                 "delete document.body.dataset.exitCode")
