@@ -408,6 +408,13 @@ class Page:
                    "the program to act on a held key", poll=0.01)
         self.touch(id_, "touchEnd")
 
+    def drop(self, paths):
+        """Files and folders dragged from the desktop and dropped in the page."""
+        data = {"items": [], "files": paths, "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.driver.execute_cdp_cmd("Input.dispatchDragEvent",
+                                        {"type": kind, "x": 200, "y": 300, "data": data})
+
     def accessible_texts(self):
         """Every name and value in the page's accessibility tree."""
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
@@ -873,6 +880,29 @@ class PageTest(unittest.TestCase):
         page.until(lambda: "The last run of install did not finish" in page.el("message").text,
                    "the broken-off run to be told of")
         self.assertTrue(page.el("empty").is_enabled())
+
+    def test_disks_dropped_on_the_page_go_into_drive_a_in_order(self):
+        # A dropped folder keeps its empty folders, which a picked one loses: installed from
+        # the dropped folders, C: is the tree installed from the images.
+        disks = [os.path.join(DISKS, "DISK%d" % n) for n in (1, 2)]
+        server = StaticServer(os.path.dirname(PAGE))
+        self.addCleanup(server.close)
+        page = self.page(server.origin + "/" + os.path.basename(PAGE) + STILL)
+        page.drop(disks)
+        shown = "Drive A: 1 DISK1 (folder), 2 DISK2 (folder)"
+        page.until(lambda: page.el("floppy-set").text == shown, "the folders in drive A")
+        self.assertEqual(self.install(page, floppies=[]), 0)
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+
+        # A page opened from a file takes dropped images; of a folder it says what to do.
+        page = self.page("file://" + PAGE + STILL)
+        page.drop(self.native.images)
+        shown = "Drive A: 1 DISK1.IMG, 2 DISK2.IMG"
+        page.until(lambda: page.el("floppy-set").text == shown, "the images in drive A")
+        page.drop(disks[:1])
+        page.until(lambda: "Pick the folder in step 1" in page.el("message").text,
+                   "the dropped folder to be refused with the way round")
+        self.assertEqual(page.el("floppy-set").text, shown)
 
     def test_the_page_is_under_a_megabyte_gzipped(self):
         with open(PAGE, "rb") as f:
