@@ -42,6 +42,13 @@ std::pair<char32_t, size_t> decode_one(std::string_view text) {
 
 }  // namespace
 
+bool layout_decides(ScanKey key) {
+    if (key.extended) return false;
+    const uint8_t c = key.code;
+    return (c >= 0x02 && c <= 0x0D) || (c >= 0x10 && c <= 0x1B) || (c >= 0x1E && c <= 0x29) ||
+           (c >= 0x2B && c <= 0x35) || c == 0x39 || c == 0x56;
+}
+
 std::vector<TypedCharacter> typed_characters(std::string_view utf8) {
     std::vector<TypedCharacter> out;
     while (!utf8.empty()) {

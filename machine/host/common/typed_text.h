@@ -9,7 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "hw/scancodes.h"
+
 namespace pc::host {
+
+// The keys whose character the person's layout decides: the rows of letters, digits and
+// punctuation and the space bar (the keypad and the grey keys type the same on every layout).
+bool layout_decides(ScanKey key);
 
 struct TypedCharacter {
     char32_t unicode = 0;          // U+FFFD for bytes that are no UTF-8

@@ -7,14 +7,9 @@ namespace pc::host {
 
 namespace {
 
-// The keys whose character the layout decides: the rows of letters, digits and punctuation and
-// the space bar (the keypad and the grey keys type the same on every layout).
 bool layout_key(SDL_Scancode scancode) {
     const auto pc = sdl_scan_key(scancode);
-    if (!pc || pc->extended) return false;
-    const uint8_t c = pc->code;
-    return (c >= 0x02 && c <= 0x0D) || (c >= 0x10 && c <= 0x1B) || (c >= 0x1E && c <= 0x29) ||
-           (c >= 0x2B && c <= 0x35) || c == 0x39 || c == 0x56;
+    return pc && layout_decides(*pc);
 }
 
 // Ctrl and (left) Alt make a key a combination, whose word the BIOS's table gives.
