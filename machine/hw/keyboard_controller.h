@@ -40,7 +40,9 @@ class KeyboardController {
     // The bytes of a key going down, its last byte the make code that `typed` goes with.
     void enqueue_typed(std::span<const uint8_t> make_codes, TypedChar typed);
     // A character typed with no key; it goes into the BIOS buffer with scan code 0 in its turn.
-    void enqueue_character(uint8_t cp437) { queue_.push_back(Entry{0, TypedChar::of(cp437), true}); }
+    void enqueue_character(uint8_t cp437) {
+        queue_.push_back(Entry{0, TypedChar::of(cp437), true});
+    }
 
     // Moves the next queued code into the output buffer once the last one was read.
     void update(Pic& pic);

@@ -54,15 +54,15 @@ TEST(WindowLayouts, LettersArriveAsTypedAndTheDirectoryIsMadeWithThem) {
         ASSERT_TRUE(dir.made());
         fs::create_directory(dir / "C");
         const fs::path log = dir / "install.log";
-        Child program = x->spawn({built_program("install").string(), "--display", "window",
-                                  "--mount", "A=" + disk.string(), "--mount",
-                                  "C=" + (dir / "C").string()},
-                                 {.environment = {std::string(kNoSound)}, .output = log});
+        Child program =
+            x->spawn({built_program("install").string(), "--display", "window", "--mount",
+                      "A=" + disk.string(), "--mount", "C=" + (dir / "C").string()},
+                     {.environment = {std::string(kNoSound)}, .output = log});
         ASSERT_GT(program.pid(), 0);
         ASSERT_TRUE(x->await_window("install", program, kPatience).has_value()) << read_file(log);
         ASSERT_TRUE(x->run("xdotool search --name '^install( - |$)' windowfocus --sync"));
-        ASSERT_TRUE(x->run(std::string("xdotool key --delay 40 Return Return ") + c.keys +
-                           " Return y"));
+        ASSERT_TRUE(
+            x->run(std::string("xdotool key --delay 40 Return Return ") + c.keys + " Return y"));
         // Made, or (where the disk takes no such name) refused by the name typed.
         const bool made = poll_until(
             [&] {

@@ -129,25 +129,36 @@ TEST_P(TypedCharTest, TheLayoutsCharacterGoesWithTheKeysScanCode) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, TypedCharTest,
     ::testing::Values(
-        TypedCase{"German Z, where the US keyboard has Y", {}, 0x15, false,
-                  pc::TypedChar::of('z'), 0x157A},
+        TypedCase{"German Z, where the US keyboard has Y",
+                  {},
+                  0x15,
+                  false,
+                  pc::TypedChar::of('z'),
+                  0x157A},
         TypedCase{"German Shift+Y", {0x2A}, 0x2C, false, pc::TypedChar::of('Y'), 0x2C59},
         TypedCase{"German a umlaut", {}, 0x28, false, pc::TypedChar::of(0x84), 0x2884},
         TypedCase{"AltGr+Q types @", {0xE0, 0x38}, 0x10, false, pc::TypedChar::of('@'), 0x1040},
-        TypedCase{"Caps Lock is the layout's to apply", {0x3A, 0xBA}, 0x1E, false,
-                  pc::TypedChar::of('a'), 0x1E61},
-        TypedCase{"a dead key types nothing", {}, 0x29, false, pc::TypedChar::none(),
-                  std::nullopt},
+        TypedCase{"Caps Lock is the layout's to apply",
+                  {0x3A, 0xBA},
+                  0x1E,
+                  false,
+                  pc::TypedChar::of('a'),
+                  0x1E61},
+        TypedCase{"a dead key types nothing", {}, 0x29, false, pc::TypedChar::none(), std::nullopt},
         TypedCase{"nothing said: the US table", {0x1D}, 0x2E, false, pc::TypedChar{}, 0x2E03},
-        TypedCase{"the keypad keeps the BIOS's Num Lock", {}, 0x48, false,
-                  pc::TypedChar::of('8'), 0x4800},
+        TypedCase{"the keypad keeps the BIOS's Num Lock",
+                  {},
+                  0x48,
+                  false,
+                  pc::TypedChar::of('8'),
+                  0x4800},
         TypedCase{"a grey key keeps its word", {}, 0x48, true, pc::TypedChar::none(), 0x4800}));
 
 TEST(BiosKeyboard, ACharacterWithNoKeyKeepsItsTurnAmongKeys) {
     Machine m;
     auto& kbc = m.keyboard_controller();
     kbc.enqueue(std::vector<uint8_t>{0x1E, 0x9E});  // a
-    kbc.enqueue_character(0x84);                     // a umlaut from an input method
+    kbc.enqueue_character(0x84);                    // a umlaut from an input method
     kbc.enqueue(std::vector<uint8_t>{0x30, 0xB0});  // b
     EXPECT_EQ(m.read_key(), 0x1E61);
     EXPECT_EQ(m.read_key(), 0x0084);

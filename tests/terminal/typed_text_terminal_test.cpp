@@ -56,7 +56,11 @@ TEST_F(TypedInTerminal, EveryCharacterArrivesInOrderAndWhole) {
     const std::vector<Case> cases = {
         // a umlaut is 84h, which the field takes as it is (only a to z are made upper case).
         {"a letter beyond ASCII", "SP\xC3\xA4L", "SP\xC3\xA4L"},
-        {"ASCII and beyond in one read", "GR\xC3\x9C\xC3\x9F" "E", "GR\xC3\x9C\xC3\x9F" "E"},
+        {"ASCII and beyond in one read",
+         "GR\xC3\x9C\xC3\x9F"
+         "E",
+         "GR\xC3\x9C\xC3\x9F"
+         "E"},
         {"a paste of 40 letters", "abcdefghijklmnopqrstuvwxyzabcdefghijklmn",
          "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
     };
@@ -76,7 +80,9 @@ TEST_F(TypedInTerminal, WithoutUtf8AKeyThatCannotBeReadBeepsAndTheStatusLineSays
     ASSERT_NO_FATAL_FAILURE(start_and_type(session, "SP\xC3\xBCL", "C"));
     ASSERT_TRUE(session.read_until([&] {
         return session.row_utf8(kRows - 2).find("not UTF-8") != std::string::npos;
-    })) << session.row_utf8(kRows - 2) << "\n" << session.row_utf8(kTargetRow);
+    })) << session.row_utf8(kRows - 2)
+        << "\n"
+        << session.row_utf8(kTargetRow);
     EXPECT_NE(session.output().find('\a'), std::string::npos) << "no beep";
     EXPECT_NE(session.row_utf8(kTargetRow).find(" SPL "), std::string::npos)
         << session.row_utf8(kTargetRow);

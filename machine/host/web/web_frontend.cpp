@@ -109,8 +109,7 @@ bool WebFrontend::take_events(Machine& m) {
     std::array<char, 32> code{};
     std::array<char, 2 * 32> text{};  // the page fills at most twice the code's capacity
     for (;;) {
-        const int event =
-            page_take_event(code.data(), text.data(), static_cast<int>(code.size()));
+        const int event = page_take_event(code.data(), text.data(), static_cast<int>(code.size()));
         switch (event) {
             case kNone:
                 return keys;

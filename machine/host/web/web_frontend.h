@@ -57,7 +57,7 @@ class WebFrontend final : public HostFrontend {
     DriveNames drive_names_;
     ChordFilter chords_;
     std::string shown_drives_;
-    std::string notice_;  // what the last disk change said
+    std::string notice_;          // what the last disk change said
     std::set<std::string> said_;  // the lines about characters not typed, each said once
 };
 

@@ -24,7 +24,6 @@
 #include "common/chord_filter.h"
 #include "common/closing_lines.h"
 #include "common/cp437.h"
-#include "files/console_font_file.h"
 #include "common/display_named.h"
 #include "common/drive_names.h"
 #include "common/escaped_text.h"
@@ -35,6 +34,7 @@
 #include "common/screen_image.h"
 #include "common/shown_picture.h"
 #include "dos/dos.h"
+#include "files/console_font_file.h"
 #include "hw/video_modes.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
@@ -116,11 +116,10 @@ class WindowFrontend final : public HostFrontend {
                 static_cast<int64_t>(std::min<uint64_t>(until_deadline, uint64_t{kLongestSleepMs}));
             if (frame_held_) ms = std::min(ms, until_frame.count());
             if (beep_until_) {
-                ms = std::min<int64_t>(
-                    ms, std::chrono::duration_cast<std::chrono::milliseconds>(*beep_until_ -
-                                                                              Clock::now())
-                                .count() +
-                            1);
+                ms = std::min<int64_t>(ms, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               *beep_until_ - Clock::now())
+                                                   .count() +
+                                               1);
             }
             if (screen_blinks(m)) {
                 ms = std::min(ms, static_cast<int64_t>(ms_to_blink_change(shown_ms()) + 1));
@@ -147,7 +146,8 @@ class WindowFrontend final : public HostFrontend {
         // Started from a terminal, a program that ended leaves its closing lines ("Install OK
         // !!", "Can't create ...") there, as in the terminal front-end; one powered off leaves
         // nothing. Not from a terminal, what it printed went to standard output as it came.
-        if (exit_code == kExitPowerOff || !isatty(STDOUT_FILENO) || m.video().mode == kGraphicsMode) {
+        if (exit_code == kExitPowerOff || !isatty(STDOUT_FILENO) ||
+            m.video().mode == kGraphicsMode) {
             return;
         }
         std::setlocale(LC_CTYPE, "");  // the terminal's character set
