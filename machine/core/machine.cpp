@@ -114,7 +114,7 @@ void Machine::sync_devices() {
     // Keys that come faster than the program reads them (a paste, a slow link) wait in the
     // controller while the BIOS buffer is full, rather than being lost at the end of it. A
     // program's own keyboard handler takes every code as it comes.
-    const bool bios_translates = get_vector(0x09) == start_vector9;
+    const bool bios_translates = get_vector(0x09) == start_vector9();
     for (;;) {
         if (bios_translates && bios::key_buffer_full(*this)) return;
         const auto character = kbc_.take_character();
