@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
   libchafa-dev libsixel-dev libsixel-bin xterm tmux
   libarchive-dev libdsk4-dev zip p7zip-full xz-utils libdsk-utils
-  console-data dosfstools mtools xvfb x11-apps xdotool xauth clang libclang-rt-14-dev
+  console-data dosfstools mtools xvfb x11-apps x11-xkb-utils xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db strace
   emscripten chromium chromium-driver python3-selenium
 )

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "bios/video_state.h"
+#include "hw/keyboard_controller.h"
 #include "hw/memory.h"
 
 namespace pc {
@@ -33,6 +34,8 @@ class Board {
     virtual uint16_t read_key() = 0;
     // Is a key word waiting? Services due interrupts first, never waits.
     virtual bool key_ready() = 0;
+    // What the host's keyboard layout typed with the scan code last read from port 60h.
+    virtual TypedChar typed_with_code() const = 0;
 
     // The 80x25 text buffer at B800:0000, character then attribute.
     static constexpr uint32_t kTextBase = 0xB8000;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bios/bios_data.h"
+#include "bios/host_typing.h"
 #include "hw/scancodes.h"
 
 namespace pc::bios {
@@ -238,7 +239,9 @@ void keyboard_interrupt(Board& m) {
     }
     mem.write8(bda::kShiftFlags, flags);
     if (!handled && !release) {
-        if (const auto word = translate(make, extended, flags)) push_key(m, *word);
+        if (const auto word = typed_key_word(make, extended, flags, m.typed_with_code())) {
+            push_key(m, *word);
+        }
     }
     m.out8(0x20, 0x20);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bios/bios_data.h"
+#include "bios/host_typing.h"
 #include "bios/keyboard.h"
 #include "bios/services.h"
 #include "core/frontend.h"
@@ -110,6 +111,16 @@ void Machine::int86(uint8_t n, Regs& regs) {
 
 void Machine::sync_devices() {
     if (pit_.advance(now()) > 0) pic_.raise(0);
+    // Keys that come faster than the program reads them (a paste, a slow link) wait in the
+    // controller while the BIOS buffer is full, rather than being lost at the end of it. A
+    // program's own keyboard handler takes every code as it comes.
+    const bool bios_translates = get_vector(0x09) == start_vector9();
+    for (;;) {
+        if (bios_translates && bios::key_buffer_full(*this)) return;
+        const auto character = kbc_.take_character();
+        if (!character) break;
+        bios::push_key(*this, *character);
+    }
     kbc_.update(pic_);
 }
 

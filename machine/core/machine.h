@@ -108,6 +108,7 @@ class Machine final : public conio::ConsoleBoard {
     // A key word straight into the BIOS buffer, for a character that no key of a US keyboard
     // types; false when the buffer is full.
     bool put_key_word(uint16_t word);
+    TypedChar typed_with_code() const override { return kbc_.typed_with_data(); }
     // Long work without waits: the front-end may show the screen and take input.
     void poll() override;
     MachineTime now() const;

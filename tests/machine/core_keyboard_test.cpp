@@ -2,8 +2,11 @@
 // and the C runtime's reads of them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "bios/bios_data.h"
 #include "bios/keyboard.h"
 #include "common/key_script.h"
 #include "core/machine.h"
@@ -74,12 +77,92 @@ TEST(BiosKeyboard, ReleasesAndShiftKeysGiveNoWords) {
     EXPECT_FALSE(pc::bios::key_available(m));
 }
 
-TEST(BiosKeyboard, FullBufferDropsFurtherKeysAndKeepsTheOldest) {
+TEST(BiosKeyboard, KeysBeyondAFullBufferWaitInTheControllerInOrder) {
+    // A paste of 40 letters: 15 fit the buffer (16 slots, one kept free to tell full from
+    // empty); the rest come in as the program reads, none lost, none out of turn.
     Machine m;
-    for (int i = 0; i < 20; ++i) feed(m, {0x1E, 0x9E});
-    int count = 0;
-    while (pc::bios::pop_key(m)) ++count;
-    EXPECT_EQ(count, 15) << "16 slots, one kept free to tell full from empty";
+    std::vector<uint8_t> codes;
+    for (int i = 0; i < 40; ++i) {
+        const auto key = pc::key_for_char(static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(key.has_value());
+        codes.push_back(key->key.code);
+        codes.push_back(static_cast<uint8_t>(key->key.code | 0x80));
+    }
+    feed(m, codes);
+    int buffered = 0;
+    for (uint16_t head = m.memory().read16(pc::bda::kKeyBufferHead);
+         head != m.memory().read16(pc::bda::kKeyBufferTail);
+         head = head + 2 >= pc::bda::kKeyBufferEnd ? pc::bda::kKeyBufferFirst : head + 2) {
+        ++buffered;
+    }
+    EXPECT_EQ(buffered, 15);
+    std::string typed;
+    for (int i = 0; i < 40; ++i) typed += static_cast<char>(m.read_key() & 0xFF);
+    EXPECT_EQ(typed, "abcdefghijklmnopqrstuvwxyzabcdefghijklmn");
+}
+
+// What a host's own layout typed with a key: the scan code is the key's position, the
+// character the layout's.
+struct TypedCase {
+    const char* what;
+    std::vector<uint8_t> before;  // keys already down
+    uint8_t make;
+    bool grey;
+    pc::TypedChar typed;
+    std::optional<uint16_t> word;
+};
+
+class TypedCharTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedCharTest, TheLayoutsCharacterGoesWithTheKeysScanCode) {
+    const TypedCase& c = GetParam();
+    Machine m;
+    feed(m, c.before);
+    const auto make = c.grey ? pc::make_codes(pc::grey(c.make)) : pc::make_codes(pc::plain(c.make));
+    m.keyboard_controller().enqueue_typed(make, c.typed);
+    m.keyboard_controller().enqueue(static_cast<uint8_t>(c.make | 0x80));
+    m.service_interrupts();
+    EXPECT_EQ(pc::bios::pop_key(m), c.word) << c.what;
+    EXPECT_FALSE(pc::bios::key_available(m)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TypedCharTest,
+    ::testing::Values(
+        TypedCase{"German Z, where the US keyboard has Y",
+                  {},
+                  0x15,
+                  false,
+                  pc::TypedChar::of('z'),
+                  0x157A},
+        TypedCase{"German Shift+Y", {0x2A}, 0x2C, false, pc::TypedChar::of('Y'), 0x2C59},
+        TypedCase{"German a umlaut", {}, 0x28, false, pc::TypedChar::of(0x84), 0x2884},
+        TypedCase{"AltGr+Q types @", {0xE0, 0x38}, 0x10, false, pc::TypedChar::of('@'), 0x1040},
+        TypedCase{"Caps Lock is the layout's to apply",
+                  {0x3A, 0xBA},
+                  0x1E,
+                  false,
+                  pc::TypedChar::of('a'),
+                  0x1E61},
+        TypedCase{"a dead key types nothing", {}, 0x29, false, pc::TypedChar::none(), std::nullopt},
+        TypedCase{"nothing said: the US table", {0x1D}, 0x2E, false, pc::TypedChar{}, 0x2E03},
+        TypedCase{"the keypad keeps the BIOS's Num Lock",
+                  {},
+                  0x48,
+                  false,
+                  pc::TypedChar::of('8'),
+                  0x4800},
+        TypedCase{"a grey key keeps its word", {}, 0x48, true, pc::TypedChar::none(), 0x4800}));
+
+TEST(BiosKeyboard, ACharacterWithNoKeyKeepsItsTurnAmongKeys) {
+    Machine m;
+    auto& kbc = m.keyboard_controller();
+    kbc.enqueue(std::vector<uint8_t>{0x1E, 0x9E});  // a
+    kbc.enqueue_character(0x84);                    // a umlaut from an input method
+    kbc.enqueue(std::vector<uint8_t>{0x30, 0xB0});  // b
+    EXPECT_EQ(m.read_key(), 0x1E61);
+    EXPECT_EQ(m.read_key(), 0x0084);
+    EXPECT_EQ(m.read_key(), 0x3062);
 }
 
 TEST(BiosKeyboard, EveryScanCodeIsAcknowledgedAndEnded) {

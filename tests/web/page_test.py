@@ -695,6 +695,57 @@ class PageTest(unittest.TestCase):
                     self.assertNotIn(folder.replace("\\", "/"), kept)
         self.assertEqual(exits[0], 1, "4 KB cannot hold the sample install")
 
+    # Keys as a German and a French keyboard send them: the key's place (`code`), and what the
+    # layout types with it (`key`, `text`). Shifted keys go with a Shift of their own.
+    GERMAN = {"S": ("KeyS", "s"), "P": ("KeyP", "p"), "I": ("KeyI", "i"), "E": ("KeyE", "e"),
+              "L": ("KeyL", "l"), "Z": ("KeyY", "z"), "Y": ("KeyZ", "y"),
+              "\u00c4": ("Quote", "\u00e4")}
+    FRENCH = {"A": ("KeyQ", "a"), "Q": ("KeyA", "q"), "Z": ("KeyW", "z"), "W": ("KeyZ", "w"),
+              "M": ("Semicolon", "m"), "V": ("KeyV", "v"), "E": ("KeyE", "e"),
+              "L": ("KeyL", "l"), "K": ("KeyK", "k"), "2": ("Digit2", "2", True),
+              "Y": ("KeyY", "y")}
+
+    @staticmethod
+    def layout_key(page, code, key, shift=False):
+        send = lambda event: page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+        modifiers = 8 if shift else 0
+        if shift:
+            send({"type": "rawKeyDown", "code": "ShiftLeft", "key": "Shift", "modifiers": 8})
+        down = {"type": "keyDown", "code": code, "key": key, "modifiers": modifiers}
+        if len(key) == 1:
+            down["text"] = key
+        send(down)
+        send({"type": "keyUp", "code": code, "key": key, "modifiers": modifiers})
+        if shift:
+            send({"type": "keyUp", "code": "ShiftLeft", "key": "Shift"})
+
+    def test_letters_arrive_as_a_german_or_french_keyboard_types_them(self):
+        for layout, word, typed_as in ((self.GERMAN, "SPIEL", None), (self.GERMAN, "ZYZY", None),
+                                       # 84h; the page's output shows bytes from 80h up
+                                       # as U+FFFD
+                                       (self.GERMAN, "SP\u00c4L", "SP[\u00e4\ufffd]L"),
+                                       (self.FRENCH, "AQZWM", None), (self.FRENCH, "VELK2", None)):
+            with self.subTest(word=word):
+                page = self.page("file://" + PAGE)
+                page.run("install", self.native.images)
+                page.keys(Keys.ENTER, Keys.ENTER)
+                page.el("screen").click()
+                for letter in word:
+                    self.layout_key(page, *layout[letter])
+                page.settle()
+                page.keys(Keys.ENTER)
+                self.layout_key(page, *layout["Y"])  # the key labelled Y confirms
+                page.settle()
+                page.el("next-disk").click()
+                page.keys(Keys.ENTER)
+                exit_code = page.exit_code()
+                output = page.el("output").text
+                if exit_code == 0:
+                    self.assertIn(word + "/DISK.DSK", tree_of_zip(page.download_c()))
+                else:
+                    # A disk that takes no such name refuses it by the name typed.
+                    self.assertRegex(output, r"C:\\" + (typed_as or word) + " directory")
+
     def test_keyboard_chords_insert_the_next_disk_and_power_off(self):
         # The browser lets Ctrl+] through (it keeps Ctrl+F4): the host chords that start with it.
         page = self.page("file://" + PAGE)

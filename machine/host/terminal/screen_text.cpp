@@ -1,54 +1,15 @@
 #include "terminal/screen_text.h"
 
-#include <vector>
-
+#include "common/closing_lines.h"
 #include "common/cp437.h"
-#include "hw/video_modes.h"
 #include "terminal/plain_glyphs.h"
-#include "terminal/screen_painter.h"
 
 namespace pc::host::term {
 
 std::string screen_text(std::span<const uint8_t> cells, size_t width, bool unicode) {
-    if (width == 0) width = kTextColumns;
-    // Each row as its glyphs, up to the last that is not blank.
-    std::vector<std::vector<std::string>> rows;
-    for (int y = 0; y < kTextRows; ++y) {
-        std::vector<std::string> row;
-        size_t kept = 0;
-        for (int x = 0; x < kTextColumns; ++x) {
-            const uint8_t ch = cells[static_cast<size_t>(y * kTextColumns + x) * 2];
-            std::string glyph;
-            if (unicode) {
-                append_utf8(glyph, cp437_to_unicode(ch));
-            } else {
-                glyph = plain_glyph(ch).ascii;
-            }
-            row.push_back(std::move(glyph));
-            if (ch != ' ' && ch != 0 && ch != 0xFF) kept = row.size();
-        }
-        row.resize(kept);
-        rows.push_back(std::move(row));
-    }
-    size_t first = 0;
-    while (first < rows.size() && rows[first].empty()) ++first;
-    size_t last = rows.size();
-    while (last > first && rows[last - 1].empty()) --last;
-    std::string text;
-    for (size_t i = first; i < last; ++i) {
-        const auto& row = rows[i];
-        size_t column = 0;
-        for (const auto& glyph : row) {
-            if (column == width) {
-                text += '\n';
-                column = 0;
-            }
-            text += glyph;
-            ++column;
-        }
-        text += '\n';
-    }
-    return text;
+    return closing_lines(cells, width, [unicode](uint8_t ch) {
+        return unicode ? cp437_to_utf8(ch) : std::string(1, plain_glyph(ch).ascii);
+    });
 }
 
 }  // namespace pc::host::term

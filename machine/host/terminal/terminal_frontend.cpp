@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -201,6 +203,11 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
         present(m);
     }
 
+    void not_typed(Machine&, const std::string& line) override {
+        beep();
+        if (said_.insert(line).second) presenter_.show_notice(line, now());
+    }
+
     // Inserts the next disk of the first drive with a set of several, or says there is none.
     void next_disk(Machine& m) {
         presenter_.show_notice(insert_next_disk(m), now());
@@ -216,6 +223,7 @@ class TerminalFrontend final : public HostFrontend, private TerminalInput::Owner
     bool stopped_by_host_ = false;  // powered off or interrupted, not ended by the program
     bool gone_ = false;             // the terminal refused what was written (it has hung up)
     std::string leave_;
+    std::set<std::string> said_;  // the lines about characters not typed, each said once
     TerminalProbe probe_{STDIN_FILENO, STDOUT_FILENO};
     TerminalPresenter presenter_;
     TerminalInput input_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/typed_text.h"
 #include "terminal/curses_keys.h"
 #include "terminal/terminal_presenter.h"
 
@@ -22,7 +23,13 @@ TerminalInput::TerminalInput(Owner& owner, const TerminalPresenter& screen, Term
 
 bool TerminalInput::release_held_keys(Machine& m) {
     if (held_.empty() || screen_.screen_hidden()) return false;
-    m.keyboard_controller().enqueue(held_);
+    for (const Held& held : held_) {
+        if (held.character) {
+            m.keyboard_controller().enqueue_character(held.code);
+        } else {
+            m.keyboard_controller().enqueue(held.code);
+        }
+    }
     held_.clear();
     return true;
 }
@@ -73,14 +80,7 @@ bool TerminalInput::take_typed(Machine& m) {
             if (decoded.key) got |= handle_key(m, *decoded.key, Press::typed_ahead);
             rest.remove_prefix(std::max<size_t>(decoded.consumed, 1));
         } else if (c >= 0x80) {
-            const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            char32_t cp = length == 1 ? 0 : c & (0x7Fu >> length);
-            for (size_t i = 1; i < length && i < rest.size(); ++i) {
-                cp = cp << 6 | (static_cast<unsigned char>(rest[i]) & 0x3Fu);
-            }
-            const auto code = unicode_ ? unicode_to_cp437(cp) : std::nullopt;
-            if (code) got |= m.put_key_word(*code);
-            rest.remove_prefix(std::min(length, rest.size()));
+            rest.remove_prefix(type_non_ascii(m, rest, got));
         } else {
             if (const auto key = key_for_ascii(c)) got |= handle_key(m, *key, Press::typed_ahead);
             rest.remove_prefix(1);
@@ -94,7 +94,8 @@ bool TerminalInput::take_input(Machine& m) {
     if (keys_.kitty()) return got;
     wint_t ch = 0;
     int rc = 0;
-    while ((rc = wget_wch(stdscr, &ch)) != ERR) {
+    bool undecoded = false;  // the last byte read could not be decoded
+    while ((rc = read_one(ch)) != ERR) {
         if (rc == KEY_CODE_YES) {
             const int code = static_cast<int>(ch);
             if (code == KEY_RESIZE) {
@@ -105,15 +106,26 @@ bool TerminalInput::take_input(Machine& m) {
         } else if (ch == 0x1B) {
             got |= take_escape(m);
         } else if (ch >= 0x80) {
-            // No US key types it: put the character in the BIOS buffer as it is.
-            if (const auto code = unicode_to_cp437(static_cast<char32_t>(ch))) {
-                got |= m.put_key_word(*code);
-            }
+            // Outside UTF-8 the bytes of one character come one by one: one key, one beep.
+            if (unicode_ || !undecoded) got |= type_character(m, static_cast<char32_t>(ch));
+            undecoded = !unicode_;
+            continue;
         } else if (const auto key = key_for_ascii(static_cast<char32_t>(ch))) {
             got |= handle_key(m, *key);
         }
+        undecoded = false;
     }
     return got;
+}
+
+int TerminalInput::read_one(wint_t& ch) const {
+    if (unicode_) return wget_wch(stdscr, &ch);
+    // Outside UTF-8, ncurses' own decoding stops at a byte from 80h up and takes nothing after
+    // it: the bytes are read as they are.
+    const int got = wgetch(stdscr);
+    if (got == ERR) return ERR;
+    ch = static_cast<wint_t>(got);
+    return got >= KEY_MIN ? KEY_CODE_YES : OK;
 }
 
 // An ESC that ncurses did not make a key of: collect what came with it and decode that.
@@ -156,11 +168,45 @@ bool TerminalInput::handle_key(Machine& m, const HostKey& key, Press press) {
     // Keys typed while the text screen is hidden wait until it shows again (the terminal may
     // fit already while what shows is still the message).
     if (!TerminalPresenter::shows_picture(m) && (screen_.screen_hidden() || !held_.empty())) {
-        held_.insert(held_.end(), codes.begin(), codes.end());
+        for (const uint8_t code : codes) held_.push_back(Held{code, false});
         return false;
     }
     m.keyboard_controller().enqueue(codes);
     return true;
+}
+
+bool TerminalInput::type_character(Machine& m, char32_t character) {
+    // Without UTF-8 the terminal's bytes from 80h up are no characters this side can name.
+    if (!unicode_) {
+        owner_.not_typed(m, std::string(kUndecodedKeyLine));
+        return false;
+    }
+    const auto code = unicode_to_cp437(character);
+    if (!code) {
+        owner_.not_typed(m, not_typed_line(character));
+        return false;
+    }
+    if (!keys_.polling() && !TerminalPresenter::shows_picture(m) &&
+        (screen_.screen_hidden() || !held_.empty())) {
+        held_.push_back(Held{*code, true});
+        return false;
+    }
+    m.keyboard_controller().enqueue_character(*code);
+    return true;
+}
+
+size_t TerminalInput::type_non_ascii(Machine& m, std::string_view bytes, bool& got) {
+    size_t length = 0;
+    while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) >= 0x80) ++length;
+    if (!unicode_) {
+        // One key, one beep, however many bytes its character took.
+        owner_.not_typed(m, std::string(kUndecodedKeyLine));
+        return length;
+    }
+    for (const TypedCharacter& c : typed_characters(bytes.substr(0, length))) {
+        got |= type_character(m, c.unicode);
+    }
+    return length;
 }
 
 bool TerminalInput::chord_passes(Machine& m, const HostKey& key) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <unistd.h>
+#include <wchar.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/host_chords.h"
@@ -30,6 +32,8 @@ class TerminalInput {
         virtual void resized(Machine& m) = 0;
         // The key reporting is to change: the sequences that undo it are to be armed again.
         virtual void rearm() = 0;
+        // A key typed a character that does not reach the program: beep, and say `line` once.
+        virtual void not_typed(Machine& m, const std::string& line) = 0;
 
       protected:
         ~Owner() = default;
@@ -69,7 +73,14 @@ class TerminalInput {
     bool take_polled_keys(Machine& m);
     void take_key_event(Machine& m, const KittyKeyEvent& e);
     bool take_escape(Machine& m);
+    // The next key or character as ncurses' wget_wch gives it.
+    int read_one(wint_t& ch) const;
     bool handle_key(Machine& m, const HostKey& key, Press press = Press::live);
+    // A character that no US key types: into the BIOS buffer in its turn among the keys.
+    bool type_character(Machine& m, char32_t character);
+    // Types the characters of the bytes from 80h up that begin `bytes`; how many bytes it took.
+    // `got` becomes true if the program got one.
+    size_t type_non_ascii(Machine& m, std::string_view bytes, bool& got);
     // False when the key was a host chord (and did what it asks for).
     bool chord_passes(Machine& m, const HostKey& key);
 
@@ -81,7 +92,13 @@ class TerminalInput {
     std::string typed_;
     HostChords chords_;
     PolledKeys keys_{STDIN_FILENO, STDOUT_FILENO};
-    std::vector<uint8_t> held_;  // make and break codes kept back while the screen is hidden
+    // Make and break codes, and characters typed with no key, kept back while the screen is
+    // hidden.
+    struct Held {
+        uint8_t code;
+        bool character;
+    };
+    std::vector<Held> held_;
 };
 
 }  // namespace pc::host::term

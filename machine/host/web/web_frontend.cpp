@@ -11,6 +11,7 @@
 #include "common/real_clock.h"
 #include "common/screen_image.h"
 #include "common/screen_lines.h"
+#include "common/typed_text.h"
 #include "dos/dos.h"
 #include "hw/video_modes.h"
 #include "web/web_keys.h"
@@ -27,7 +28,8 @@ enum PageEvent {
     kKeyUp = 2,
     kNextDisk = 3,
     kPowerOff = 4,
-    kScreenResized = 5
+    kScreenResized = 5,
+    kText = 6,  // characters typed with no key (the page's typeText)
 };
 // The longest sleep: the page wakes the machine for each of its events, so this only bounds
 // what a lost wake-up could cost. A page left at a prompt wakes once a minute, which costs less
@@ -37,8 +39,12 @@ constexpr uint64_t kLongestSleepMs = 60'000;
 }  // namespace
 
 // The page's side, in the script of page/page.html: each resolves at once, but for the sleep.
-EM_JS(int, page_take_event, (char* code, int capacity),
-      { return Module.diskset.takeEvent(code, capacity); });
+// `text`: with a key going down, what the page's layout types with it (KeyboardEvent.key, empty
+// with Ctrl or Alt held); with kText, the characters.
+EM_JS(int, page_take_event, (char* code, char* text, int capacity),
+      { return Module.diskset.takeEvent(code, text, capacity); });
+EM_JS(void, page_say, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
+EM_JS(void, page_beep, (), { Module.diskset.beep(); });
 EM_ASYNC_JS(void, page_sleep, (int ms), { await Module.diskset.sleep(ms); });
 // The canvas's size in device pixels as width << 16 | height; 0 when the page shows the
 // machine's pixels one to one, still, as the headless dumps do (a test compares them).
@@ -115,8 +121,9 @@ void WebFrontend::finish(Machine& m, int) {
 bool WebFrontend::take_events(Machine& m) {
     bool keys = false;
     std::array<char, 32> code{};
+    std::array<char, 2 * 32> text{};  // the page fills at most twice the code's capacity
     for (;;) {
-        const int event = page_take_event(code.data(), static_cast<int>(code.size()));
+        const int event = page_take_event(code.data(), text.data(), static_cast<int>(code.size()));
         switch (event) {
             case kNone:
                 return keys;
@@ -127,13 +134,28 @@ bool WebFrontend::take_events(Machine& m) {
                 const auto key = scan_key_of(code.data());
                 const ChordAction action = key ? chords_.key(*key, down) : ChordAction::swallow;
                 if (action == ChordAction::pass) {
-                    m.keyboard_controller().enqueue(down ? make_codes(*key) : break_codes(*key));
+                    if (down) {
+                        m.keyboard_controller().enqueue_typed(make_codes(*key),
+                                                              typed_with(*key, text.data()));
+                    } else {
+                        m.keyboard_controller().enqueue(break_codes(*key));
+                    }
                     keys = true;
                 }
                 if (action == ChordAction::next_disk) next_disk(m);
                 if (action == ChordAction::power_off) power_off();
                 break;
             }
+            case kText:
+                for (const TypedCharacter& c : typed_characters(text.data())) {
+                    if (c.cp437) {
+                        m.keyboard_controller().enqueue_character(*c.cp437);
+                    } else {
+                        not_typed(c.unicode);
+                    }
+                }
+                keys = true;
+                break;
             case kNextDisk:
                 next_disk(m);
                 break;
@@ -146,6 +168,22 @@ bool WebFrontend::take_events(Machine& m) {
                 break;
         }
     }
+}
+
+TypedChar WebFrontend::typed_with(ScanKey key, std::string_view text) {
+    if (!layout_decides(key) || text.empty()) return TypedChar{};
+    if (text == "Dead") return TypedChar::none();  // the next key types its letter
+    const auto characters = typed_characters(text);
+    if (characters.size() != 1) return TypedChar{};  // a key's name: Enter, Tab, ...
+    if (characters.front().cp437) return TypedChar::of(*characters.front().cp437);
+    not_typed(characters.front().unicode);
+    return TypedChar::none();
+}
+
+void WebFrontend::not_typed(char32_t unicode) {
+    page_beep();
+    const std::string line = not_typed_line(unicode);
+    if (said_.insert(line).second) page_say(line.c_str());
 }
 
 void WebFrontend::power_off() {

@@ -4,7 +4,9 @@
 // there) until the deadline or the page's next event.
 #pragma once
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/chord_filter.h"
@@ -13,6 +15,8 @@
 #include "common/host_frontend.h"
 #include "common/picture_scaler.h"
 #include "common/shown_picture.h"
+#include "core/machine.h"
+#include "hw/scancodes.h"
 
 namespace pc::host {
 
@@ -32,6 +36,10 @@ class WebFrontend final : public HostFrontend {
     bool take_events(Machine& m);
     void next_disk(Machine& m);
     [[noreturn]] void power_off();
+    // What the page's layout typed with a key going down (KeyboardEvent.key).
+    TypedChar typed_with(ScanKey key, std::string_view text);
+    // A character code page 437 lacks: the beep, and the page says why, once.
+    void not_typed(char32_t unicode);
     void present(Machine& m);
     uint64_t shown_ms() const;  // since the front-end began: the blink's clock
     void show_drives(Machine& m);
@@ -59,6 +67,7 @@ class WebFrontend final : public HostFrontend {
     std::vector<uint8_t> read_cells_;  // the text cells last handed to the screen reader copy
     int read_cursor_row_ = -1;
     bool read_graphics_ = false;
+    std::set<std::string> said_;  // the lines about characters not typed, each said once
 };
 
 }  // namespace pc::host

@@ -3,20 +3,27 @@
 // mode with the console font; both scaled evenly (area sampling) into a 4:3 area of the
 // resizable window, whose title names the program and what its drives hold.
 #include <SDL2/SDL.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/chord_filter.h"
-#include "files/console_font_file.h"
+#include "common/closing_lines.h"
+#include "common/cp437.h"
 #include "common/display_named.h"
 #include "common/drive_names.h"
 #include "common/escaped_text.h"
@@ -27,11 +34,14 @@
 #include "common/screen_image.h"
 #include "common/shown_picture.h"
 #include "dos/dos.h"
+#include "files/console_font_file.h"
+#include "hw/video_modes.h"
 #include "window/open_window.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_video.h"
 #include "window/speaker_audio.h"
 #include "window/surface_pixels.h"
+#include "window/typed_keys.h"
 
 namespace pc::host {
 
@@ -43,6 +53,9 @@ constexpr int kInitialWidth = 960, kInitialHeight = 720;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 pictures a second
 // How long a notice stays in the window's title.
 constexpr auto kNoticeTime = std::chrono::seconds(3);
+// The beep for a character that is not typed: the PC's own short tone.
+constexpr uint32_t kBeepHz = 800;
+constexpr auto kBeepTime = std::chrono::milliseconds(150);
 
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -102,6 +115,12 @@ class WindowFrontend final : public HostFrontend {
             int64_t ms =
                 static_cast<int64_t>(std::min<uint64_t>(until_deadline, uint64_t{kLongestSleepMs}));
             if (frame_held_) ms = std::min(ms, until_frame.count());
+            if (beep_until_) {
+                ms = std::min<int64_t>(ms, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               *beep_until_ - Clock::now())
+                                                   .count() +
+                                               1);
+            }
             if (screen_blinks(m)) {
                 ms = std::min(ms, static_cast<int64_t>(ms_to_blink_change(shown_ms()) + 1));
             }
@@ -117,13 +136,34 @@ class WindowFrontend final : public HostFrontend {
     }
 
     void speaker_changed(Machine& m) override {
-        if (audio_) audio_->set_tone(m.tone().value_or(0));
+        if (audio_ && !beep_until_) audio_->set_tone(m.tone().value_or(0));
     }
 
-    void finish(Machine&, int) override {
+    void finish(Machine& m, int exit_code) override {
         audio_.reset();
         canvas_.reset();
         window_.reset();
+        // Started from a terminal, a program that ended leaves its closing lines ("Install OK
+        // !!", "Can't create ...") there, as in the terminal front-end; one powered off leaves
+        // nothing. Not from a terminal, what it printed went to standard output as it came.
+        if (exit_code == kExitPowerOff || !isatty(STDOUT_FILENO) ||
+            m.video().mode == kGraphicsMode) {
+            return;
+        }
+        std::setlocale(LC_CTYPE, "");  // the terminal's character set
+        const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+        const std::string text =
+            closing_lines(m.text_cells(), terminal_width(), [utf8](uint8_t ch) {
+                return utf8 || ch < 0x80 ? cp437_to_utf8(ch) : std::string("?");
+            });
+        [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.data(), text.size());
+    }
+
+    // The columns of the terminal on standard output, as it says; 80 when it does not.
+    static size_t terminal_width() {
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+        return kTextColumns;
     }
 
   private:
@@ -142,10 +182,15 @@ class WindowFrontend final : public HostFrontend {
                 case SDL_KEYUP:
                     keys |= key_event(m, event.key);
                     break;
+                case SDL_TEXTINPUT:
+                    typed_keys_.text(m, event.text.text);
+                    keys = true;
+                    break;
                 default:
                     break;
             }
         }
+        typed_keys_.flush(m);
         return keys;
     }
 
@@ -156,9 +201,29 @@ class WindowFrontend final : public HostFrontend {
         if (action == ChordAction::power_off) throw MachineStop{kExitPowerOff, "powered off"};
         if (action == ChordAction::next_disk) next_disk(m);
         if (action != ChordAction::pass) return false;
-        const auto codes = set1_codes(key.keysym.scancode, down);
-        m.keyboard_controller().enqueue(codes);
-        return !codes.empty();
+        if (!pc && set1_codes(key.keysym.scancode, down).empty()) return false;
+        if (down) {
+            typed_keys_.key_down(m, key);
+        } else {
+            typed_keys_.key_up(m, key);
+        }
+        return true;
+    }
+
+    // A character that is not typed: the PC's short beep, and the reason in the title, once.
+    void not_typed(const std::string& line) {
+        if (audio_) audio_->set_tone(kBeepHz);
+        beep_until_ = Clock::now() + kBeepTime;
+        if (!said_.insert(line).second) return;
+        notice_ = line;
+        notice_until_ = Clock::now() + kNoticeTime;
+    }
+
+    // The beep over, the speaker plays what the program has it play.
+    void end_beep(Machine& m) {
+        if (!beep_until_ || Clock::now() < *beep_until_) return;
+        beep_until_.reset();
+        if (audio_) audio_->set_tone(m.tone().value_or(0));
     }
 
     // Inserts the next disk of the first drive with a set of several, and says which went in
@@ -192,6 +257,7 @@ class WindowFrontend final : public HostFrontend {
     }
 
     void present(Machine& m) {
+        end_beep(m);
         update_title(m);
         const auto t = Clock::now();
         frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
@@ -262,6 +328,9 @@ class WindowFrontend final : public HostFrontend {
     bool dirty_ = true;
     bool frame_held_ = false;  // the last present was put off by the frame rate
     ChordFilter chords_;
+    TypedKeys typed_keys_{[this](const std::string& line) { not_typed(line); }};
+    std::set<std::string> said_;  // the lines about characters not typed, each said once
+    std::optional<Clock::time_point> beep_until_;
     DriveNames drive_names_;  // the host folder behind each drive, for the title
     std::string shown_title_;
     std::string notice_;
