@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "dos/code_page.h"
 
 namespace pc::dos {
 namespace {
@@ -11,13 +12,9 @@ namespace {
 constexpr size_t kBaseLength = 8;
 constexpr size_t kExtLength = 3;
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string to_upper(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), upper);
+    std::transform(out.begin(), out.end(), out.begin(), dos_upper);
     return out;
 }
 
@@ -25,16 +22,17 @@ bool all_name_chars(std::string_view s) {
     return std::all_of(s.begin(), s.end(), is_name_char);
 }
 
-// The characters of a host name part that may stand in an alias, upper case. A character that is
-// not allowed becomes '_', except spaces and dots, which are dropped; a multi-byte UTF-8
-// sequence becomes one '_'.
+// The characters of a host name part (UTF-8) that may stand in an alias, upper case, in code
+// page 437. A character that is not allowed, or that the code page lacks, becomes one '_', as
+// does each byte that is not UTF-8; spaces and dots are dropped.
 std::string alias_chars(std::string_view s) {
     std::string out;
-    for (char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ' ' || c == '.') continue;
-        if (byte >= 0x80 && byte < 0xC0) continue;  // UTF-8 continuation byte
-        out += is_name_char(c) ? upper(c) : '_';
+    for (size_t at = 0; at < s.size();) {
+        const auto c = next_utf8(s, at);
+        if (c == U' ' || c == U'.') continue;
+        const auto code = c ? cp437_of(*c) : std::nullopt;
+        const char upper = code ? dos_upper(static_cast<char>(*code)) : '_';
+        out += is_name_char(upper) ? upper : '_';
     }
     return out;
 }
@@ -43,6 +41,7 @@ std::string alias_chars(std::string_view s) {
 
 bool is_name_char(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    if (static_cast<uint8_t>(c) >= 0x80) return true;
     return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
@@ -65,29 +64,52 @@ std::optional<std::string> to_short_name(std::string_view name) {
     ext = ext.substr(0, kExtLength);
     std::string out;  // at most 12 characters: no allocation
     out.reserve(base.size() + 1 + ext.size());
-    std::transform(base.begin(), base.end(), std::back_inserter(out), upper);
+    std::transform(base.begin(), base.end(), std::back_inserter(out), dos_upper);
     if (!ext.empty()) {
         out += '.';
-        std::transform(ext.begin(), ext.end(), std::back_inserter(out), upper);
+        std::transform(ext.begin(), ext.end(), std::back_inserter(out), dos_upper);
     }
     return out;
 }
 
-std::vector<std::string> assign_short_names(std::span<const std::string> sorted_host_names) {
+std::optional<std::string> own_short_name(std::string_view host_name) {
+    auto name = cp437_from_utf8(host_name);
+    if (!name || !is_valid_short_name(*name)) return std::nullopt;
+    return to_upper(*name);
+}
+
+std::vector<std::string> DirectoryNames::assign(std::span<const std::string> sorted_host_names) {
     std::vector<std::string> names(sorted_host_names.size());
-    std::unordered_set<std::string> used;
+    std::unordered_set<std::string> used;  // by the entries listed now
     used.reserve(names.size());
-    // Valid short names first, so that no alias takes the name of a real entry.
+    // Names given before, where they are still their holder's.
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!is_valid_short_name(sorted_host_names[i])) continue;
-        std::string name = to_upper(sorted_host_names[i]);
-        if (used.insert(name).second) names[i] = std::move(name);
+        const auto given = given_.find(sorted_host_names[i]);
+        if (given == given_.end()) continue;
+        const auto holder = holders_.find(given->second);
+        if (holder != holders_.end() && holder->second.host_name == sorted_host_names[i] &&
+            used.insert(given->second).second) {
+            names[i] = given->second;
+        }
     }
-    // Each alias takes the lowest free number of its stem: the base cut to leave room for "~"
-    // and the number's digits, and the extension. All the candidates of one stem and width are
-    // fixed by them, and names taken stay taken, so each stem's search goes on where its last
-    // one stopped: every name is looked at about once, however many share a stem.
-    std::unordered_map<std::string, unsigned> next_free;
+    // Names of their own next, so that no alias takes the name of a real entry; an alias handed
+    // out before stays its holder's.
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) continue;
+        auto own = own_short_name(sorted_host_names[i]);
+        if (!own) continue;
+        const auto holder = holders_.find(*own);
+        if (holder != holders_.end() && holder->second.alias) continue;
+        if (!used.insert(*own).second) continue;
+        given_[sorted_host_names[i]] = *own;
+        holders_[*own] = Holder{sorted_host_names[i], false};
+        names[i] = std::move(*own);
+    }
+    // Each alias takes the lowest number of its stem that no entry has and no one was given: the
+    // stem is the base cut to leave room for "~" and the number's digits, and the extension.
+    // All the candidates of one stem and width are fixed by them, and names taken stay taken,
+    // so each stem's search goes on where its last one stopped: every name is looked at about
+    // once, however many share a stem.
     for (size_t i = 0; i < names.size(); ++i) {
         if (!names[i].empty()) continue;
         std::string_view host = sorted_host_names[i];
@@ -103,7 +125,7 @@ std::vector<std::string> assign_short_names(std::span<const std::string> sorted_
             const std::string stem = base.substr(0, kBaseLength - 1 - digits);
             // '/' never stands in a stem or an extension.
             unsigned& n =
-                next_free.try_emplace(stem + '/' + std::to_string(digits) + '/' + ext, lowest)
+                next_free_.try_emplace(stem + '/' + std::to_string(digits) + '/' + ext, lowest)
                     .first->second;
             const unsigned end = lowest * 10;
             for (; n < end; ++n) {
@@ -112,16 +134,26 @@ std::vector<std::string> assign_short_names(std::span<const std::string> sorted_
                     alias += '.';
                     alias += ext;
                 }
-                if (used.insert(alias).second) {
-                    names[i] = std::move(alias);
-                    ++n;
-                    break;
-                }
+                if (holders_.contains(alias) || !used.insert(alias).second) continue;
+                given_[sorted_host_names[i]] = alias;
+                holders_[alias] = Holder{sorted_host_names[i], true};
+                names[i] = std::move(alias);
+                ++n;
+                break;
             }
             lowest = end;
         }
     }
     return names;
+}
+
+void DirectoryNames::claim(const std::string& host_name, const std::string& name) {
+    given_[host_name] = name;
+    holders_[name] = Holder{host_name, false};
+}
+
+std::vector<std::string> assign_short_names(std::span<const std::string> sorted_host_names) {
+    return DirectoryNames{}.assign(sorted_host_names);
 }
 
 namespace {
@@ -134,7 +166,7 @@ void fill_fields(std::string_view part, char* out, size_t length) {
             std::fill(out + i, out + length, '?');
             return;
         }
-        out[i] = upper(part[i]);
+        out[i] = dos_upper(part[i]);
     }
     std::fill(out + i, out + length, ' ');
 }
