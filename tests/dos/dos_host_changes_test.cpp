@@ -169,6 +169,23 @@ TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
     }
 }
 
+// An alias stays its file's while siblings come and go: one that sorts before it goes and comes
+// back, and the alias it had stays free for it meanwhile.
+TEST_P(DosHostChanges, AnAliasStaysItsFilesWhenASiblingGoesAndComes) {
+    file("c/GAME/longfilea.dat", "a");
+    ASSERT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), "a");
+    ASSERT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
+    fs::remove(path("c/GAME/longfilea.dat"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), std::nullopt);
+    FindRecord record{};
+    ASSERT_EQ(dos.findfirst("C:\\GAME\\LONGFI*.*", &record, 0), 0);
+    EXPECT_STREQ(record.name, "LONGFI~2.DAT");
+    file("c/GAME/longfilea.dat", "back");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), "back");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
+}
+
 TEST_P(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
     ASSERT_EQ(read_dos("C:\\GAME\\LEVELS\\L1.DAT"), "one");
     fs::remove_all(path("c/GAME/LEVELS"));
