@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "dos/code_page.h"
+#include "dos/directory_names.h"
 #include "dos/fat_boot_sector.h"
 #include "dos/image_disk.h"
 #include "dos/memory_disk.h"
-#include "dos/names.h"
 #include "hostdisk/archivist_image.h"
 
 namespace pc::dos {

@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "dos/descriptor.h"
+#include "dos/directory_names.h"
 #include "dos/disk.h"
-#include "dos/names.h"
 #include "hostdisk/host_listing.h"
 #include "hostdisk/listing_cache.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dos/descriptor.h"
+#include "dos/directory_names.h"
 #include "dos/disk.h"
-#include "dos/names.h"
 
 namespace pc::dos {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/directory_names.h"
 #include "dos/names.h"
 
 namespace pc::dos {

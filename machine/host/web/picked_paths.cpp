@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dos/code_page.h"
-#include "dos/names.h"
+#include "dos/directory_names.h"
 
 namespace pc::host {
 
