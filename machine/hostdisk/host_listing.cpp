@@ -16,8 +16,8 @@
 #include <limits>
 
 #include "dos/dos.h"
-#include "hostdisk/host_file.h"
 #include "dos/names.h"
+#include "hostdisk/host_file.h"
 
 namespace pc::dos {
 

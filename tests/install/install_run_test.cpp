@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "files/dumps.h"
 #include "core/machine.h"
 #include "disk_fixture.h"
+#include "files/dumps.h"
 #include "instt/installer.h"
 #include "support/paths.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/dumps.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "headless/headless_frontend.h"
 #include "runtime/conio.h"
 #include "support/files.h"
