@@ -5,6 +5,7 @@
 
 namespace pc::bda {
 inline constexpr uint32_t kShiftFlags = 0x417;
+inline constexpr uint32_t kAltKeypadCode = 0x419;  // the number typed so far with Alt held
 inline constexpr uint32_t kKeyBufferHead = 0x41A;
 inline constexpr uint32_t kKeyBufferTail = 0x41C;
 inline constexpr uint16_t kKeyBufferFirst = 0x1E;  // 16 words, offsets from 0040h

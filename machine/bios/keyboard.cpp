@@ -126,6 +126,15 @@ constexpr uint16_t grey_alt_word(uint8_t code) {
 
 constexpr uint16_t kSeg0040 = 0x400;
 
+// The digit of a key of the numeric keypad (not a grey key), or nothing.
+std::optional<uint8_t> keypad_digit(uint8_t code, bool extended) {
+    constexpr std::array<int8_t, 12> kDigits = {7, 8, 9, -1, 4, 5, 6, -1, 1, 2, 3, 0};  // 47h-52h
+    if (extended || code < scan::kHome || code > scan::kIns) return std::nullopt;
+    const int8_t digit = kDigits[code - scan::kHome];
+    if (digit < 0) return std::nullopt;
+    return static_cast<uint8_t>(digit);
+}
+
 }  // namespace
 
 std::optional<uint16_t> translate(uint8_t code, bool extended, uint8_t flags) {
@@ -225,6 +234,12 @@ void keyboard_interrupt(Board& m) {
             break;
         case scan::kAlt:
             set_flag(kAltDown);
+            // Released after a number on the keypad: that character, with no scan code.
+            if (release) {
+                const uint8_t typed = mem.read8(bda::kAltKeypadCode);
+                mem.write8(bda::kAltKeypadCode, 0);
+                if (typed != 0) push_key(m, typed);
+            }
             break;
         case scan::kCapsLock:
             if (!release) flags ^= kCapsLockOn;
@@ -239,6 +254,12 @@ void keyboard_interrupt(Board& m) {
     }
     mem.write8(bda::kShiftFlags, flags);
     if (!handled && !release) {
+        // With Alt held the keypad's digits make a number, the character's code (mod 256, as
+        // the byte keeps it); any other key starts it again.
+        const auto digit = (flags & kAltDown) ? keypad_digit(make, extended) : std::nullopt;
+        const uint8_t typed = mem.read8(bda::kAltKeypadCode);
+        mem.write8(bda::kAltKeypadCode,
+                   digit ? static_cast<uint8_t>(typed * 10 + *digit) : uint8_t{0});
         if (const auto word = typed_key_word(make, extended, flags, m.typed_with_code())) {
             push_key(m, *word);
         }

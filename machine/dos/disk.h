@@ -20,7 +20,7 @@
 namespace pc::dos {
 
 struct DirEntry {
-    std::string name;       // short name, upper case, at most 12 characters
+    std::string name;       // short name in code page 437, upper case, at most 12 characters
     std::string host_name;  // the name the disk itself keeps for the entry
     uint8_t attrib = 0;
     uint32_t size = 0;  // clamped to 32 bits

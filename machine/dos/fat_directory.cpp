@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "dos/code_page.h"
+
 namespace pc::dos {
 namespace {
 
@@ -21,26 +23,29 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Characters no name on a sound disk holds; "." and ".." fall out here too.
-bool is_name_byte(uint8_t b) {
-    constexpr std::string_view kNever = "\"*+,./:;<=>?[\\]|";
-    return b >= 0x20 && kNever.find(static_cast<char>(b)) == std::string_view::npos;
+// A stored byte as the listing shows it: as it is, but for lower-case ASCII letters, which DOS
+// never stores, and the bytes that would end a name or split a path where a program gives the
+// name back (00h, '/', '\\'): they show as '?', which names no file, so that opening the entry
+// fails instead of finding another.
+char shown(uint8_t b) {
+    if (b == 0x00 || b == '/' || b == '\\') return '?';
+    return upper(static_cast<char>(b));
 }
 
-// The 11 name bytes as NAME.EXT, or empty when they are no name.
+// The 11 name bytes as NAME.EXT (trailing blanks dropped), as stored; empty for the "." and ".."
+// entries and for a base of blanks alone, which is no name at all.
 std::string entry_name(std::span<const uint8_t> raw) {
     std::string base;
     std::string ext;
     for (size_t i = 0; i < 11; ++i) {
         uint8_t b = raw[i];
         if (i == 0 && b == kStandsForE5) b = kDeleted;
-        if (!is_name_byte(b)) return {};
-        (i < 8 ? base : ext).push_back(upper(static_cast<char>(b)));
+        (i < 8 ? base : ext).push_back(shown(b));
     }
     const auto trim = [](std::string& s) { s.erase(s.find_last_not_of(' ') + 1); };
     trim(base);
     trim(ext);
-    if (base.empty() || base.front() == ' ' || (!ext.empty() && ext.front() == ' ')) return {};
+    if (base.empty() || ((base == "." || base == "..") && ext.empty())) return {};
     return ext.empty() ? base : base + "." + ext;
 }
 
@@ -72,7 +77,7 @@ bool append_directory_entries(std::span<const uint8_t> bytes, std::vector<FatEnt
 bool names_entry(const std::string& component, const FatEntry& entry) {
     if (component.size() != entry.name.size()) return false;
     for (size_t i = 0; i < component.size(); ++i) {
-        if (upper(component[i]) != entry.name[i]) return false;
+        if (dos_upper(component[i]) != dos_upper(entry.name[i])) return false;
     }
     return true;
 }

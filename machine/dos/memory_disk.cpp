@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dos/code_page.h"
 #include "dos/dos.h"
 #include "dos/names.h"
 
@@ -39,7 +40,8 @@ struct MemoryDisk::Directory {
     std::map<std::string, Node, std::less<>> entries;
 
     std::string path_of(const std::string& name) const {
-        return path.empty() ? name : path + "/" + name;
+        const std::string utf8 = utf8_from_cp437(name);
+        return path.empty() ? utf8 : path + "/" + utf8;
     }
 };
 
@@ -115,15 +117,15 @@ class MemoryFile final : public DiskFile {
     int64_t position_ = 0;
 };
 
-// The names of a '/'-separated path, each a valid short name in upper case, as a directory
-// entry's; nothing for an empty name.
+// The names of a '/'-separated path in UTF-8, each as a directory entry's (own_short_name);
+// nothing for an empty name or one that is no valid short name.
 std::optional<std::vector<std::string>> split_path(std::string_view path) {
     std::vector<std::string> names;
     while (!path.empty()) {
         const size_t slash = path.find('/');
-        const auto name = to_short_name(path.substr(0, slash));
-        if (!name || !is_valid_short_name(path.substr(0, slash))) return std::nullopt;
-        names.push_back(*name);
+        auto name = own_short_name(path.substr(0, slash));
+        if (!name) return std::nullopt;
+        names.push_back(std::move(*name));
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return names;
@@ -186,16 +188,18 @@ bool MemoryDisk::add_file(std::string_view path, std::vector<std::byte> contents
     const std::string_view parent =
         slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
     const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const auto name = to_short_name(leaf);
-    if (!name || !is_valid_short_name(leaf)) return false;
+    const auto name = own_short_name(leaf);
+    if (!name) return false;
     Directory* const at = make_directories(parent);
     if (!at) return false;
-    auto& node = at->entries[*name];
-    if (node.dir) return false;
-    const size_t before = node.file ? node.file->bytes.size() : 0;
+    // The room is taken before the entry is made: a file refused leaves no entry behind.
+    const auto found = at->entries.find(*name);
+    if (found != at->entries.end() && found->second.dir) return false;
+    const size_t before = found != at->entries.end() ? found->second.file->bytes.size() : 0;
     if (contents.size() > before && !shared_->take(contents.size() - before)) return false;
     if (contents.size() < before) shared_->give_back(before - contents.size());
-    node.file = std::make_shared<Contents>(Contents{at->path_of(*name), std::move(contents)});
+    at->entries[*name].file =
+        std::make_shared<Contents>(Contents{at->path_of(*name), std::move(contents)});
     return true;
 }
 

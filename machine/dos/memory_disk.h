@@ -22,7 +22,8 @@ namespace pc::dos {
 class MemoryDisk final : public Disk {
   public:
     // Where the disk's contents last beyond the run. Paths are the short names from the root
-    // joined by '/' ("GAME/DATA/LEVEL.DAT"). Each call answers whether the copy was kept.
+    // in UTF-8, joined by '/' ("GAME/DATA/LEVEL.DAT", "SPÄL/CAFÉ.TXT"). Each call answers
+    // whether the copy was kept.
     class Store {
       public:
         virtual ~Store() = default;
@@ -39,9 +40,9 @@ class MemoryDisk final : public Disk {
     static constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
     // Filling the disk from what a store kept, before a run; the store is not told. Parent
-    // directories are made as needed; names are kept in upper case, as a listing gives them.
-    // False for a path with a name that is not a valid short name, or one that runs through a
-    // file.
+    // directories are made as needed. Paths are in UTF-8, as the store's; names are kept in
+    // code page 437 and upper case, as a listing gives them. False for a path with a name that
+    // is not a valid short name there, one that runs through a file, or a file beyond the room.
     bool add_directory(std::string_view path);
     bool add_file(std::string_view path, std::vector<std::byte> contents);
     // Filling the disk from a host directory whose names are short names already: every

@@ -6,11 +6,12 @@
 #include <set>
 #include <string_view>
 
-#include "hostdisk/archivist_image.h"
+#include "dos/code_page.h"
+#include "dos/directory_names.h"
 #include "dos/fat_boot_sector.h"
 #include "dos/image_disk.h"
 #include "dos/memory_disk.h"
-#include "dos/names.h"
+#include "hostdisk/archivist_image.h"
 
 namespace pc::dos {
 namespace {
@@ -74,7 +75,8 @@ std::variant<std::unique_ptr<Disk>, std::string> image_disk(const ArchiveEntry& 
 }
 
 // The DOS path of every folder and file below the tree's top, as a host folder of the same
-// names lists them: a name that is no 8.3 name gets its NAME~N.EXT alias.
+// names lists them (a name that is no 8.3 name in code page 437 gets its NAME~N.EXT alias), in
+// UTF-8.
 std::map<std::string, std::string> dos_paths(const std::vector<ArchiveEntry>& entries,
                                              const std::string& folder) {
     std::map<std::string, std::set<std::string>> children;  // by parent; sorted by byte value
@@ -97,8 +99,10 @@ std::map<std::string, std::string> dos_paths(const std::vector<ArchiveEntry>& en
         const std::vector<std::string> aliases = assign_short_names(host);
         const std::string& at = out[parent];
         for (size_t i = 0; i < host.size(); ++i) {
+            // In UTF-8, as the memory disk takes paths.
+            const std::string name = utf8_from_cp437(aliases[i]);
             out[parent.empty() ? host[i] : parent + "/" + host[i]] =
-                at.empty() ? aliases[i] : at + "/" + aliases[i];
+                at.empty() ? name : at + "/" + name;
         }
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "dos/code_page.h"
 #include "dos/dos.h"
 #include "hostdisk/host_file.h"
 
@@ -62,8 +63,9 @@ int HostDirectoryDisk::root(int& fd) {
         struct stat st {};
         if (::fstat(opened.get(), &st) != 0) return dos_error_from_errno(errno);
         if (st.st_dev != root_device_ || st.st_ino != root_inode_) {
-            // Another directory at the same place: another disk.
+            // Another directory at the same place: another disk, with names of its own.
             kept_.clear();
+            names_.clear();
             root_device_ = st.st_dev;
             root_inode_ = st.st_ino;
         }
@@ -104,7 +106,8 @@ int HostDirectoryDisk::read_directory(const std::string& relative, Detail detail
     is_settled = settled(stamp, now);
     HostVolume volume;
     if (const int error = volume_of(dir.get(), volume)) return error;
-    return read_host_listing(at, relative, std::move(dir), volume, detail, listing);
+    return read_host_listing(at, relative, std::move(dir), volume, detail, names_[relative],
+                             listing);
 }
 
 const KeptListing* HostDirectoryDisk::keep(const std::string& relative, HostListing& listing,
@@ -137,7 +140,7 @@ int HostDirectoryDisk::entry_of(const std::string& relative, const KeptListing*&
                                 const DirEntry*& entry) {
     entry = find_entry(listing->listing.entries, name);
     if (listing->settled) return kOk;
-    if (entry != nullptr ? entry->host_name == name : absence_checked) return kOk;
+    if (entry != nullptr ? entry->host_name == utf8_from_cp437(name) : absence_checked) return kOk;
     // An alias, another case, or nothing: the names around may have changed unseen.
     HostListing fresh;
     DirectoryStamp stamp;
@@ -265,18 +268,20 @@ DosResult<std::unique_ptr<DiskFile>> HostDirectoryDisk::open_once(DirPath dir,
     int at = -1;
     if (const int error = root(at)) return DosFailure{error};
     Descriptor fd;
+    const std::string host_name = utf8_from_cp437(name);
     // O_EXCL: never through a link, nor over a file that the listing does not hold yet.
-    if (const int error =
-            open_beneath(at, below(relative, name), flags_for(access) | O_CREAT | O_EXCL, fd)) {
+    if (const int error = open_beneath(at, below(relative, host_name),
+                                       flags_for(access) | O_CREAT | O_EXCL, fd)) {
         if (error == kAccessDenied && !was_settled) {
             kept_.forget(relative);
             listing_was_wrong = true;
         }
         return DosFailure{error};
     }
+    names_[relative].claim(host_name, name);
     DirectoryStamp after;
     if (stamp_of(relative, after) == kOk) {
-        kept_.add(relative, DirEntry{name, name, kArchive, 0}, after);
+        kept_.add(relative, DirEntry{name, host_name, kArchive, 0}, after);
     } else {
         kept_.forget(relative);
     }
@@ -299,10 +304,12 @@ int HostDirectoryDisk::make_directory(DirPath dir, const std::string& name) {
         return error == kFileNotFound ? kPathNotFound : error;
     }
     // One name in a directory held open: nothing on the way can be swapped any more.
-    if (::mkdirat(parent.get(), name.c_str(), 0777) != 0) return dos_error_from_errno(errno);
+    const std::string host_name = utf8_from_cp437(name);
+    if (::mkdirat(parent.get(), host_name.c_str(), 0777) != 0) return dos_error_from_errno(errno);
+    names_[relative].claim(host_name, name);
     struct stat st {};
     if (::fstat(parent.get(), &st) == 0) {
-        kept_.add(relative, DirEntry{name, name, kDirectory, 0}, DirectoryStamp::of(st));
+        kept_.add(relative, DirEntry{name, host_name, kDirectory, 0}, DirectoryStamp::of(st));
     } else {
         kept_.forget(relative);
     }

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "dos/descriptor.h"
+#include "dos/directory_names.h"
 #include "dos/disk.h"
 #include "hostdisk/host_listing.h"
 #include "hostdisk/listing_cache.h"
@@ -76,6 +78,9 @@ class HostDirectoryDisk : public Disk {
     bool read_only_;
     ListingCache kept_;
     KeptListing read_now_;  // the last listing read and not kept
+    // The short names of each directory listed (by its path below the root), for as long as
+    // the disk is this directory.
+    std::unordered_map<std::string, DirectoryNames> names_;
 };
 
 }  // namespace pc::dos

@@ -16,8 +16,8 @@
 #include <limits>
 
 #include "dos/dos.h"
-#include "hostdisk/host_file.h"
 #include "dos/names.h"
+#include "hostdisk/host_file.h"
 
 namespace pc::dos {
 
@@ -56,14 +56,14 @@ uint32_t size_of(const struct stat& st) {
                                 std::min<uintmax_t>(static_cast<uintmax_t>(st.st_size), kMax));
 }
 
-// Short names for the host entries, then all sorted by short name.
-std::vector<DirEntry> name_entries(std::vector<HostEntry> host) {
+// Short names for the host entries from the directory's table, then all sorted by short name.
+std::vector<DirEntry> name_entries(std::vector<HostEntry> host, DirectoryNames& table) {
     std::sort(host.begin(), host.end(),
               [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
     std::vector<std::string> host_names;
     host_names.reserve(host.size());
     for (const HostEntry& entry : host) host_names.push_back(entry.host_name);
-    std::vector<std::string> short_names = assign_short_names(host_names);
+    std::vector<std::string> short_names = table.assign(host_names);
 
     std::vector<DirEntry> entries;
     entries.reserve(host.size());
@@ -169,7 +169,8 @@ int volume_of(int fd, HostVolume& out) {
 }
 
 int read_host_listing(int root, const std::string& relative, Descriptor dir,
-                      const HostVolume& volume, Detail detail, HostListing& out) {
+                      const HostVolume& volume, Detail detail, DirectoryNames& names,
+                      HostListing& out) {
     out = HostListing{};
     struct stat dir_status {};
     if (::fstat(dir.get(), &dir_status) != 0) return dos_error_from_errno(errno);
@@ -199,7 +200,7 @@ int read_host_listing(int root, const std::string& relative, Descriptor dir,
         }
     }
     if (const int error = dir.close()) return dos_error_from_errno(error);
-    out.entries = name_entries(std::move(host));
+    out.entries = name_entries(std::move(host), names);
     return kOk;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/descriptor.h"
+#include "dos/directory_names.h"
 #include "dos/disk.h"
 
 namespace pc::dos {
@@ -31,12 +32,13 @@ int volume_of(int fd, HostVolume& out);
 enum class Detail { names, full };
 
 // Lists `dir`, open for reading (taken over and closed) on `volume`, which is `relative` below
-// the mount root `root` ("." for the root). Entries that are neither files nor directories are
-// left out; links that lead out of the root or nowhere are files of size 0 (that do not open).
-// kOk, or the DOS error number of a directory that could not be read whole: it never lists as
-// empty or as part of itself.
+// the mount root `root` ("." for the root), its entries named by `names`, the directory's table
+// for the run. Entries that are neither files nor directories are left out; links that lead out
+// of the root or nowhere are files of size 0 (that do not open). kOk, or the DOS error number of
+// a directory that could not be read whole: it never lists as empty or as part of itself.
 int read_host_listing(int root, const std::string& relative, Descriptor dir,
-                      const HostVolume& volume, Detail detail, HostListing& out);
+                      const HostVolume& volume, Detail detail, DirectoryNames& names,
+                      HostListing& out);
 
 // `name` below `dir` as a path below the root ("." is the root itself).
 std::string below(const std::string& dir, std::string_view name);

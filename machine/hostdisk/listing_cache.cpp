@@ -68,7 +68,7 @@ void ListingCache::add(const std::string& dir, DirEntry entry, const DirectorySt
         std::lower_bound(entries.begin(), entries.end(), entry.name,
                          [](const DirEntry& e, const std::string& name) { return e.name < name; });
     if (at != entries.end() && at->name == entry.name) {
-        forget(dir);  // it takes an alias's place: the others' aliases change
+        forget(dir);  // a name the kept listing has already: read it again rather than guess
         return;
     }
     entries.insert(at, std::move(entry));

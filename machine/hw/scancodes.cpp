@@ -47,6 +47,18 @@ constexpr std::array kNamedKeys = {
     NamedKey{"F10", {0x44, false}},
     NamedKey{"F11", {scan::kF11, false}},
     NamedKey{"F12", {scan::kF12, false}},
+    // The numeric keypad's digits, with Num Lock off its cursor keys: Alt and a number on them
+    // types that character.
+    NamedKey{"Keypad0", {scan::kIns, false}},
+    NamedKey{"Keypad1", {scan::kEnd, false}},
+    NamedKey{"Keypad2", {scan::kDown, false}},
+    NamedKey{"Keypad3", {scan::kPgDn, false}},
+    NamedKey{"Keypad4", {scan::kLeft, false}},
+    NamedKey{"Keypad5", {0x4C, false}},
+    NamedKey{"Keypad6", {scan::kRight, false}},
+    NamedKey{"Keypad7", {scan::kHome, false}},
+    NamedKey{"Keypad8", {scan::kUp, false}},
+    NamedKey{"Keypad9", {scan::kPgUp, false}},
 };
 
 // US layout: the unshifted and shifted character of each key of the main block.

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "hostdisk/archive_disks.h"
-#include "hostdisk/archive_reader.h"
 #include "dos/disk.h"
 #include "dos/dos.h"
+#include "hostdisk/archive_disks.h"
+#include "hostdisk/archive_reader.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -132,9 +132,15 @@ TEST(ArchiveLayout, GivesTheDisksInNameOrder) {
 
 // Names that are no 8.3 names get the aliases a host folder of the same names gives them.
 TEST_F(Archives, ATreeListsAsAHostFolderOfTheSameNames) {
-    const std::vector<std::string> files = {"Read me first.txt", "readme.txt",
-                                            "Game Data/level one.dat", "Game Data/LEVEL1.DAT",
-                                            "game data2/x.y.z"};
+    const std::vector<std::string> files = {"Read me first.txt",
+                                            "readme.txt",
+                                            "Game Data/level one.dat",
+                                            "Game Data/LEVEL1.DAT",
+                                            "game data2/x.y.z",
+                                            "caf\xc3\xa9.txt",
+                                            "\xc3\x9cn\xc3\xaf"
+                                            "c\xc3\xb8"
+                                            "d\xc3\xa9/sp\xc3\xa4l.txt"};
     std::vector<ArchiveEntry> entries;
     for (const std::string& f : files) {
         entries.push_back({"SET/" + f, false, text(f)});

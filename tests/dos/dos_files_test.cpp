@@ -87,6 +87,9 @@ TEST_F(DosFiles, CreatedNamesFollowDosRules) {
         {"C:\\game\\Config.Qmb", "c/game/CONFIG.QMB"},
         {"verylongname", "c/VERYLONG"},
         {"C:\\README.TXT", "c/readme.txt"},  // an existing file is replaced, not doubled
+        // Code page 437 upper case by DOS's table (84h ä to 8Eh Ä), made on the host in UTF-8.
+        {"C:\\sp\x84l.txt", "c/SP\xc3\x84L.TXT"},
+        {"C:\\caf\x82", "c/CAF\xc3\x89"},
     };
     for (const Case& c : cases) {
         Stream* s = streams.fopen(c.dos_path, "wb");
@@ -285,6 +288,8 @@ TEST_F(DosFiles, MkdirErrorNumbers) {
         {"C:\\NOPARENT\\INNER", kPathNotFound},
         {"C:\\BAD*NAME", kPathNotFound},
         {"C:\\longdirectoryname", kOk},
+        {"C:\\SP\x84L", kOk},  // SPäL: the host folder SPÄL
+        {"C:\\SP\x8EL", kAccessDenied},
         {"R:\\NEWDIR", kAccessDenied},
         {"Q:\\NEWDIR", kInvalidDrive},
     };
@@ -295,6 +300,7 @@ TEST_F(DosFiles, MkdirErrorNumbers) {
         }
     }
     EXPECT_TRUE(fs::is_directory(path("c/NEWDIR/INNER")));
+    EXPECT_TRUE(fs::is_directory(path("c/SP\xc3\x84L")));
     EXPECT_TRUE(fs::is_directory(path("c/LONGDIRE")));
     EXPECT_FALSE(fs::exists(path("r/NEWDIR")));
 }

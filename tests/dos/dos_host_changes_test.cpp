@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "dos/dos.h"
-#include "hostdisk/host_directory_disk.h"
 #include "dos_fixture.h"
+#include "hostdisk/host_directory_disk.h"
 #include "runtime/streams.h"
 #include "support/dos_files.h"
 
@@ -102,9 +102,12 @@ TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
              fs::create_directory_symlink("../../outside", path("c/GAME/LEVELS"));
          },
          {{"C:\\GAME\\LEVELS\\L1.DAT", std::nullopt}, {"C:\\README.TXT", "readme"}}},
-        {"a real name that takes an alias's place",
+        {"a host name equal to an alias handed out: the alias stays its file's",
          [this] { file("c/GAME/LONGFI~1.DAT", "real"); },
-         {{"C:\\GAME\\LONGFI~1.DAT", "real"}, {"C:\\GAME\\LONGFI~2.DAT", "long"}}},
+         {{"C:\\GAME\\LONGFI~1.DAT", "long"}, {"C:\\GAME\\LONGFI~2.DAT", "real"}}},
+        {"a sibling that sorts before it comes: the alias stays its file's",
+         [this] { file("c/GAME/longfilea.dat", "a"); },
+         {{"C:\\GAME\\LONGFI~1.DAT", "long"}, {"C:\\GAME\\LONGFI~2.DAT", "a"}}},
         {"a file the program made, removed on the host",
          [this] {
              ASSERT_TRUE(write_dos("C:\\GAME\\MINE.DAT", "mine"));
@@ -164,6 +167,23 @@ TEST_P(DosHostChanges, EveryCallSeesTheHostAsItIsNow) {
         c.change();
         for (const Expect& e : c.after) EXPECT_EQ(read_dos(e.dos_path), e.contents) << e.dos_path;
     }
+}
+
+// An alias stays its file's while siblings come and go: one that sorts before it goes and comes
+// back, and the alias it had stays free for it meanwhile.
+TEST_P(DosHostChanges, AnAliasStaysItsFilesWhenASiblingGoesAndComes) {
+    file("c/GAME/longfilea.dat", "a");
+    ASSERT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), "a");
+    ASSERT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
+    fs::remove(path("c/GAME/longfilea.dat"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), std::nullopt);
+    FindRecord record{};
+    ASSERT_EQ(dos.findfirst("C:\\GAME\\LONGFI*.*", &record, 0), 0);
+    EXPECT_STREQ(record.name, "LONGFI~2.DAT");
+    file("c/GAME/longfilea.dat", "back");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~1.DAT"), "back");
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGFI~2.DAT"), "long");
 }
 
 TEST_P(DosHostChanges, NothingIsMadeThroughALinkThatLeavesTheMount) {
@@ -229,14 +249,19 @@ TEST_P(DosHostChanges, LinksThatLeaveTheMountAreListedAndDoNotOpen) {
     EXPECT_EQ(read_host("outside/L1.DAT"), "secret");
 }
 
-TEST_P(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderItsNewName) {
+TEST_P(DosHostChanges, ADirectoryRenamedOnTheHostIsFoundUnderANewAlias) {
     file("c/GAME/longdirectory/F.DAT", "f");
     ASSERT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), "f");
-    // The same short name, another host name.
+    // Another host name: the old alias stays the old name's, which is gone, and names nothing.
     fs::rename(path("c/GAME/longdirectory"), path("c/GAME/longdirectorz"));
-    EXPECT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), "f");
-    EXPECT_TRUE(write_dos("C:\\GAME\\LONGDI~1\\G.DAT", "g"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGDI~1\\F.DAT"), std::nullopt);
+    EXPECT_FALSE(write_dos("C:\\GAME\\LONGDI~1\\G.DAT", "g"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGDI~2\\F.DAT"), "f");
+    EXPECT_TRUE(write_dos("C:\\GAME\\LONGDI~2\\G.DAT", "g"));
     EXPECT_EQ(read_host("c/GAME/longdirectorz/G.DAT"), "g");
+    // Renamed back, it has its first alias again.
+    fs::rename(path("c/GAME/longdirectorz"), path("c/GAME/longdirectory"));
+    EXPECT_EQ(read_dos("C:\\GAME\\LONGDI~1\\G.DAT"), "g");
 }
 
 TEST_P(DosHostChanges, FilesAndDirectoriesAreMadeWhereThePathLeadsNow) {

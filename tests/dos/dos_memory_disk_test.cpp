@@ -195,6 +195,35 @@ TEST(MemoryDiskFill, AddsWhatAStoreKeptAndRefusesBadPaths) {
     EXPECT_EQ(disk.used(), 2u);
 }
 
+// A file refused for want of room leaves no entry behind, which a listing would find empty.
+TEST(MemoryDiskFill, AFileBeyondTheRoomLeavesNoEntry) {
+    MemoryDisk disk(4);
+    EXPECT_FALSE(disk.add_file("BIG.DAT", std::vector<std::byte>(8)));
+    EXPECT_TRUE(disk.add_file("SMALL.DAT", std::vector<std::byte>(4)));
+    EXPECT_FALSE(disk.add_file("SMALL.DAT", std::vector<std::byte>(5)));  // kept as it was
+    const auto entries = disk.list({});
+    ASSERT_TRUE(entries.ok()) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].name, "SMALL.DAT");
+    EXPECT_EQ((*entries)[0].size, 4u);
+    EXPECT_EQ(disk.used(), 4u);
+}
+
+// Paths in a store are UTF-8, as on a host; the names on the disk are in code page 437.
+TEST(MemoryDiskFill, StorePathsAreUtf8AndNamesCodePage437) {
+    RecordingStore store;
+    MemoryDisk disk(MemoryDisk::kNoLimit, &store);
+    EXPECT_TRUE(disk.add_file("SP\xc3\x84L/caf\xc3\xa9.txt", {std::byte{1}}));  // SPÄL/café.txt
+    EXPECT_FALSE(disk.add_file("\xe2\x82\xac.TXT", {}));  // € is not in the code page
+    const std::vector<std::string> spal{"SP\x8EL"};
+    const auto entries = disk.list(spal);
+    ASSERT_TRUE(entries.ok()) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].name, "CAF\x90.TXT");
+    EXPECT_EQ(disk.make_directory({}, "\x8E"), kOk);  // Ä
+    EXPECT_EQ(store.directories, std::vector<std::string>{"\xc3\x84"});
+}
+
 // A folder picked for a floppy: its tree copied, empty folders too, names in upper case as a
 // listing needs them; read only, every write refused as on a write-protected disk.
 TEST(MemoryDiskFromFolder, CopiesTheTreeAndRefusesWrites) {

@@ -43,8 +43,7 @@ TEST(FatDirectory, ListsOnlyFilesAndSubdirectories) {
               0x20, 8, 3);                         // first character E5h
     add_entry(dir, "readme  txt", 0x21, 9, 1234);  // lower case on the disk
     add_entry(dir, "NOEXT      ", 0x10, 10, 999);  // directory: no size
-    add_entry(dir, "BAD/NAMETXT", 0x20, 11, 1);    // no name a disk can hold
-    add_entry(dir, "           ", 0x20, 12, 1);
+    add_entry(dir, "           ", 0x20, 12, 1);    // no name at all
     bool ended = true;
     EXPECT_EQ(listed(dir, &ended), (std::vector<std::string>{"\xE5"
                                                              "BC.TXT",
@@ -58,6 +57,34 @@ TEST(FatDirectory, ListsOnlyFilesAndSubdirectories) {
     EXPECT_EQ(entries[1].first_cluster, 9);
     EXPECT_TRUE(entries[2].is_directory());
     EXPECT_EQ(entries[2].size, 0u);
+}
+
+// A damaged byte in a name does not hide the entry: it is listed as stored, as other readers
+// list it, but for bytes that would end the name or split a path where a program gives it back.
+TEST(FatDirectory, ListsDamagedNamesAsStored) {
+    struct Case {
+        const char name11[12];
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"CAF\x90    TXT", "CAF\x90.TXT"},  // code page 437: not damage at all
+        {"A\x01"
+         "B     TXT",
+         "A\x01"
+         "B.TXT"},
+        {"A*B     TXT", "A*B.TXT"},
+        {"A.B     TXT", "A.B.TXT"},
+        {"ABC      TX", "ABC. TX"},
+        {" ABC    TXT", " ABC.TXT"},
+        {"BAD/NAMETXT", "BAD?NAME.TXT"},
+        {"A\\B     TXT", "A?B.TXT"},
+        {{'A', 0, 'B', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T', 0}, "A?B.TXT"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dir;
+        add_entry(dir, c.name11, 0x20, 5, 1);
+        EXPECT_EQ(listed(dir), std::vector<std::string>{c.listed}) << c.listed;
+    }
 }
 
 TEST(FatDirectory, EndsAtTheFirstEmptyEntry) {
@@ -78,6 +105,11 @@ TEST(FatDirectory, MatchesNamesInAnyCase) {
     EXPECT_TRUE(names_entry("ReadMe.Txt", entry));
     EXPECT_FALSE(names_entry("README", entry));
     EXPECT_FALSE(names_entry("README.TX", entry));
+    // Letters of code page 437 by DOS's table of capitals, on either side.
+    entry.name = "CAF\x82";  // stored in lower case by some tool
+    EXPECT_TRUE(names_entry("caf\x90", entry));
+    EXPECT_TRUE(names_entry("CAF\x82", entry));
+    EXPECT_FALSE(names_entry("CAFE", entry));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <variant>
@@ -37,6 +38,20 @@ Tree read_tree(const fs::path& root) {
 
 std::vector<uint8_t> bytes_of(std::string_view text) {
     return {text.begin(), text.end()};
+}
+
+// Gives the directory entry named `from` (11 bytes, as stored) the name `to` wherever it lies in
+// the image: how names that the FAT tools would not store as they are get onto a disk.
+void rename_entry(const fs::path& image, const char (&from)[12], const char (&to)[12]) {
+    auto bytes = read_host_file(image);
+    bool renamed = false;
+    for (size_t at = 0; at + 32 <= bytes.size(); at += 32) {
+        if (std::memcmp(bytes.data() + at, from, 11) != 0) continue;
+        std::memcpy(bytes.data() + at, to, 11);
+        renamed = true;
+    }
+    ASSERT_TRUE(renamed) << from;
+    write_host_file(image, bytes);
 }
 
 class InstallFromImages : public FatTools {
@@ -150,6 +165,37 @@ TEST_F(InstallFromImages, GivesTheSameTreeAsTheSameDisksAsDirectories) {
     expected["VELK/"] = {};
     EXPECT_EQ(read_tree(path("hd_dirs")), expected);
     EXPECT_EQ(read_tree(path("hd_images")), read_tree(path("hd_dirs")));
+}
+
+// Names in code page 437 on an image are copied as they are stored: CAFÉ.TXT (90h) and SPÄL (8Eh)
+// arrive on the host as CAFÉ.TXT and SPÄL in UTF-8.
+TEST_F(InstallFromImages, CodePage437NamesOnAnImageInstallExactly) {
+    disk1_["CAFE.TXT"] = bytes_of("caf\x82\r\n");
+    disk1_["SPAL/"] = {};
+    disk1_["SPAL/E5.DAT"] = bytes_of("sigma");
+    const fs::path image = as_image(disk1_, "disk1.img", 1440);
+    rename_entry(image, "CAFE    TXT", "CAF\x90    TXT");
+    rename_entry(image, "SPAL       ", "SP\x8EL       ");
+    rename_entry(image, "E5      DAT",
+                 "\x05"
+                 "5      DAT");  // E5h σ, stored as 05h
+    ASSERT_EQ(install({image, as_image(disk2_, "disk2.img", 1440)}, "hd"), 0) << stdout_ << stderr_;
+    EXPECT_EQ(read_host_file(path("hd/VELK/CAF\xc3\x89.TXT")), bytes_of("caf\x82\r\n"));
+    EXPECT_EQ(read_host_file(path("hd/VELK/SP\xc3\x84L/\xcf\x83"
+                                  "5.DAT")),
+              bytes_of("sigma"));
+    EXPECT_FALSE(fs::exists(path("hd/VELK/CAFE.TXT")));
+}
+
+// An entry with a damaged name is listed as stored, as other readers list it, so the copy meets
+// it: the installer cannot open that name and says so, where it would have left the file out.
+TEST_F(InstallFromImages, ADamagedNameOnAnImageStopsTheCopyLoudly) {
+    const fs::path image = as_image(disk1_, "disk1.img", 1440);
+    rename_entry(image, "VERSION TXT", "VER?ION TXT");
+    EXPECT_EQ(install({image, as_image(disk2_, "disk2.img", 1440)}, "hd"), 1);
+    EXPECT_NE(stdout_.find("File open error !"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("Install error !!"), std::string::npos) << stdout_;
+    EXPECT_EQ(stdout_.find("Install OK !!"), std::string::npos) << stdout_;
 }
 
 TEST_F(InstallFromImages, DamagedFileOnAnImageStopsWithAReadError) {

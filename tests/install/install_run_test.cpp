@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "files/dumps.h"
 #include "core/machine.h"
 #include "disk_fixture.h"
+#include "files/dumps.h"
 #include "instt/installer.h"
 #include "support/paths.h"
 
@@ -287,6 +287,54 @@ TEST_F(InstallRun, ChosenDrivesAndDirectory) {
     EXPECT_EQ(read_host(path("d/GAMES/F")), "f");
     EXPECT_EQ(m_.dos().getdisk(), 3);
     EXPECT_EQ(m_.dos().getcwd('D'), "\\GAMES");
+}
+
+// Host names as DOS shows them: the code-page-437 8.3 names under their letters, every other
+// name under an alias; each file is copied, and the names the installer makes arrive on the
+// host in UTF-8.
+TEST_F(InstallRun, EveryHostNameIsInstalledTheCodePage437OnesUnderTheirLetters) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/\xc3\xa4.txt", "a umlaut");  // ä.txt
+    file("one/SP\xc3\x84L.TXT", "spiel");  // SPÄL.TXT
+    file(
+        "one/\xc3\x9cn\xc3\xaf"
+        "c\xc3\xb8"
+        "d\xc3\xa9/inner.txt",
+        "inner");  // Ünïcødé
+    file("one/new\nline", "newline");
+    file("one/bad\xff.txt", "not UTF-8");
+    file("one/" + std::string(255, 'n'), "long");
+    file("one/readme.txt", "lower");
+    file("one/README.TXT", "upper");
+    mount('A', {"one"});
+    m_.dos().setdisk(0);
+    ASSERT_EQ(run(std::string(kAcceptDefaults) + "type \"y\"\n"), 0) << stdout_text();
+    const Tree expected{
+        {"DISK.DSK", "Tiny\r\n1\r\n1\r\n"},
+        {"\xc3\x84.TXT", "a umlaut"},  // Ä.TXT
+        {"SP\xc3\x84L.TXT", "spiel"},
+        {"\xc3\x9cNIC_D~1/", ""},  // ÜNIC_D~1: ï has no capital but I, ø is not in the code page
+        {"\xc3\x9cNIC_D~1/INNER.TXT", "inner"},
+        {"NEW_LI~1", "newline"},
+        {"BAD_~1.TXT", "not UTF-8"},
+        {"NNNNNN~1", "long"},
+        {"README.TXT", "upper"},  // first in byte order: the other takes an alias
+        {"README~1.TXT", "lower"},
+    };
+    EXPECT_EQ(read_tree(path("hd/VELK")), expected);
+}
+
+// A directory name with letters of code page 437 typed in the dialog, as a US keyboard types Ä:
+// Alt and 142 on the keypad. The host folder is named in UTF-8.
+TEST_F(InstallRun, ADirectoryTypedWithCodePage437LettersIsMadeUnderThem) {
+    file("one/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    file("one/F", "f");
+    mount('A', {"one"});
+    m_.dos().setdisk(0);
+    EXPECT_EQ(run("press Enter\npress Enter\ntype \"SP\xc3\x84L\"\npress Enter\ntype \"y\"\n"), 0)
+        << stdout_text();
+    EXPECT_EQ(read_host(path("hd/SP\xc3\x84L/F")), "f");
+    EXPECT_EQ(m_.dos().getcwd('C'), "\\SP\x8EL");
 }
 
 TEST_F(InstallRun, NStartsAnotherPassFromTheDefaults) {

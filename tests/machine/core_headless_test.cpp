@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/dumps.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "headless/headless_frontend.h"
 #include "runtime/conio.h"
 #include "support/files.h"
@@ -48,6 +48,32 @@ TEST(Headless, TypedKeysArriveInOrderAndTheScriptEndStopsAKeyWait) {
     EXPECT_EQ(r.code, 124);
     EXPECT_NE(r.reason.find("waits for a key"), std::string::npos) << r.reason;
     EXPECT_EQ(words, (std::vector<uint16_t>{0x2348, 0x1769, 0x0221, 0x1C0D}));
+}
+
+// A script is a US keyboard: what no US key types comes as a PC types it, Alt and the number on
+// the numeric keypad, and the BIOS gives the character with scan code 0.
+TEST(Headless, CodePage437CharactersAreTypedWithAltAndTheKeypad) {
+    struct Case {
+        const char* script;
+        std::vector<uint16_t> words;
+    };
+    const Case cases[] = {
+        {"type \"SP\xc3\x84L\"\n", {0x1F53, 0x1950, 0x008E, 0x264C}},           // SPÄL
+        {"type \"\xc3\xa4\xc3\x9f\xe2\x98\xba\"\n", {0x0084, 0x00E1, 0x0001}},  // ä ß ☺
+        // The same by hand: Alt held, keypad 1, 3 and 2, Alt released.
+        {"down Alt\npress Keypad1\npress Keypad3\npress Keypad2\nup Alt\n", {0x0084}},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        auto fe = frontend_for(c.script);
+        m.attach(&fe);
+        std::vector<uint16_t> words;
+        run_program(m, [&](Machine& mm) {
+            for (;;) words.push_back(static_cast<uint16_t>(pc::conio::bioskey(mm, 0)));
+            return 0;
+        });
+        EXPECT_EQ(words, c.words) << c.script;
+    }
 }
 
 TEST(Headless, WaitMovesTheVirtualClock) {

@@ -61,14 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"\n\nwait 3 minutes\n", 3, "wait"}, BadLine{"wait 10\n", 1, "wait"},
                       BadLine{"hold A\n", 1, "hold"}, BadLine{"type \"unterminated\n", 1, "quote"},
                       BadLine{"type no quotes\n", 1, "quotes"},
-                      BadLine{"type \"caf\xC3\xA9\"\n", 1, "type"}, BadLine{"swap AB\n", 1, "swap"},
-                      BadLine{"snap\n", 1, "snap"}, BadLine{"press\n", 1, "missing"},
-                      BadLine{"press Enter Esc\n", 1, "Esc"},
+                      // A character outside code page 437 is named; so is a byte not UTF-8.
+                      BadLine{"type \"5 \xE2\x82\xAC\"\n", 1,
+                              "type: \"\xE2\x82\xAC\" is not a code page 437 character"},
+                      BadLine{"type \"caf\xC3\"\n", 1, "type: the byte '\\xc3' is not UTF-8"},
+                      BadLine{"swap AB\n", 1, "swap"}, BadLine{"snap\n", 1, "snap"},
+                      BadLine{"press\n", 1, "missing"}, BadLine{"press Enter Esc\n", 1, "Esc"},
                       // Durations past a day are mistakes, and huge ones would overflow.
                       BadLine{"wait 1s\nwait 20000000s\n", 2, "day"},
                       BadLine{"wait 86400001ms\n", 1, "day"}, BadLine{"hold A 86401s\n", 1, "day"},
                       BadLine{"wait 18446744073709552s\n", 1, "wait"},
                       BadLine{"wait 99999999999999999999999ms\n", 1, "wait"}));
+
+TEST(KeyScript, TypeTakesUtf8AndKeepsCodePage437) {
+    const auto parsed = parse_key_script("type \"caf\xC3\xA9 SP\xC3\x84L \xE2\x98\xBA\\t\"\n");
+    ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
+    EXPECT_EQ(std::get<TypeCommand>(std::get<KeyScript>(parsed).lines[0].command).text,
+              "caf\x82 SP\x8EL \x01\t");
+}
+
+TEST(KeyScript, CharactersNoUsKeyHasAreTypedWithAltAndTheKeypad) {
+    // Alt down, keypad 1 3 2 each pressed and released, Alt up.
+    EXPECT_EQ(type_codes('\x84'),
+              (std::vector<uint8_t>{0x38, 0x4F, 0xCF, 0x51, 0xD1, 0x50, 0xD0, 0xB8}));
+    EXPECT_EQ(type_codes('\x01'), (std::vector<uint8_t>{0x38, 0x4F, 0xCF, 0xB8}));
+    EXPECT_EQ(type_codes('a'), (std::vector<uint8_t>{0x1E, 0x9E}));  // a US key: as before
+    EXPECT_EQ(type_codes('\0'), std::nullopt);
+}
 
 TEST(KeyScript, ADayIsTheLongestDuration) {
     const auto parsed = parse_key_script("wait 86400s\nhold A 86400000ms\n");

@@ -71,6 +71,45 @@ TEST(BiosKeyboard, KeypadDigitsNeedShiftButGreyKeysNeverGiveDigits) {
     EXPECT_EQ(pc::bios::pop_key(m), 0x4800);
 }
 
+// Alt held, a number on the numeric keypad, Alt released: that character, scan code 0.
+TEST(BiosKeyboard, AltAndANumberOnTheKeypadTypeThatCharacter) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> codes;
+        std::vector<uint16_t> words;
+    };
+    constexpr uint8_t kAlt = 0x38, kAltUp = 0xB8;
+    // Keypad 1, 3, 2, 0 and 5, each pressed and released.
+    const std::vector<uint8_t> k1 = {0x4F, 0xCF}, k3 = {0x51, 0xD1}, k2 = {0x50, 0xD0},
+                               k0 = {0x52, 0xD2}, k5 = {0x4C, 0xCC};
+    const auto keys = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const Case cases[] = {
+        {"132 is \x84", keys({{kAlt}, k1, k3, k2, {kAltUp}}), {0x0084}},
+        {"65 is A", keys({{kAlt}, {0x4D, 0xCD}, k5, {kAltUp}}), {0x0041}},
+        {"the number is taken mod 256", keys({{kAlt}, k3, k2, k0, {kAltUp}}), {0x0040}},
+        {"a leading zero changes nothing", keys({{kAlt}, k0, k5, {kAltUp}}), {0x0005}},
+        {"each Alt its own number",
+         keys({{kAlt}, k5, {kAltUp}, {kAlt}, k2, {kAltUp}}),
+         {0x0005, 0x0002}},
+        {"no number, no character", {kAlt, kAltUp}, {}},
+        {"0 types nothing, as on a PC", keys({{kAlt}, k0, {kAltUp}}), {}},
+        // Grey keys are no keypad digits, and another key starts the number again.
+        {"grey keys", keys({{kAlt, 0xE0, 0x50, 0xE0, 0xD0, kAltUp}}), {0xA000}},
+        {"another key between", keys({{kAlt}, k1, {0x2D, 0xAD}, k2, {kAltUp}}), {0x2D00, 0x0002}},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        feed(m, c.codes);
+        std::vector<uint16_t> words;
+        while (const auto word = pc::bios::pop_key(m)) words.push_back(*word);
+        EXPECT_EQ(words, c.words) << c.what;
+    }
+}
+
 TEST(BiosKeyboard, ReleasesAndShiftKeysGiveNoWords) {
     Machine m;
     feed(m, {0x2A, 0xAA, 0x1D, 0x9D, 0x38, 0xB8, 0x9E});

@@ -32,6 +32,9 @@ TEST(PickedPaths, NamesBecomeShortNamesFolderByFolder) {
         {"a folder named again by its files",
          {"disk1/", "disk1/install.exe"},
          {"DISK1/", "DISK1/INSTALL.EXE"}},
+        {"names in code page 437 under their letters, in UTF-8 as picked",
+         {"caf\xc3\xa9.txt", "sp\xc3\xa4l/\xe2\x82\xac.txt"},
+         {"CAF\xc3\x89.TXT", "SP\xc3\x84L/_~1.TXT"}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,13 @@
 #include "common/key_script.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
+#include "common/cp437.h"
 #include "common/dump_names.h"
+#include "dos/code_page.h"
 
 namespace pc::host {
 
@@ -108,6 +112,97 @@ std::variant<uint64_t, std::string> script_duration(std::string_view verb, std::
     return *ms;
 }
 
+// A line's command, or why it is refused (without the line number).
+using Parsed = std::variant<ScriptCommand, std::string>;
+
+// The text of a `type` line in code page 437: UTF-8 in the script; every character of the code
+// page is typed, those no US key has as Alt and their number on the keypad.
+Parsed parse_type(std::string_view, std::string_view rest) {
+    std::string error;
+    const auto quoted = parse_quoted(rest, error);
+    if (!quoted) return "type: " + error;
+    std::string text;
+    for (size_t at = 0; at < quoted->size();) {
+        const size_t start = at;
+        const auto c = dos::next_utf8(*quoted, at);
+        if (!c) {
+            std::array<char, 8> hex{};
+            std::snprintf(hex.data(), hex.size(), "\\x%02x",
+                          static_cast<unsigned char>((*quoted)[start]));
+            return "type: the byte '" + std::string(hex.data()) + "' is not UTF-8";
+        }
+        const auto code =
+            *c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(*c)) : unicode_to_cp437(*c);
+        if (!code || !type_codes(static_cast<char>(*code))) {
+            return "type: \"" + std::string(quoted->substr(start, at - start)) +
+                   "\" is not a code page 437 character";
+        }
+        text.push_back(static_cast<char>(*code));
+    }
+    return TypeCommand{std::move(text)};
+}
+
+// `press KEY`, `down KEY`, `up KEY`.
+Parsed parse_key_verb(std::string_view verb, std::string_view rest) {
+    const auto [key, extra] = split_word(rest);
+    if (key.empty()) return std::string(verb) + ": a key is missing";
+    if (!extra.empty()) return std::string(verb) + ": unexpected '" + std::string(extra) + "'";
+    const auto chord = parse_chord(key);
+    if (!chord) return "unknown key '" + std::string(key) + "'";
+    if (verb == "press") return PressCommand{*chord, 80};
+    if (verb == "down") return DownCommand{*chord};
+    return UpCommand{*chord};
+}
+
+Parsed parse_hold(std::string_view verb, std::string_view rest) {
+    const auto [key, duration_text] = split_word(rest);
+    const auto chord = parse_chord(key);
+    if (!chord) return "unknown key '" + std::string(key) + "'";
+    auto duration = script_duration(verb, duration_text);
+    if (auto* error = std::get_if<std::string>(&duration)) return std::move(*error);
+    return PressCommand{*chord, std::get<uint64_t>(duration)};
+}
+
+Parsed parse_wait(std::string_view verb, std::string_view rest) {
+    auto duration = script_duration(verb, rest);
+    if (auto* error = std::get_if<std::string>(&duration)) return std::move(*error);
+    return WaitCommand{std::get<uint64_t>(duration)};
+}
+
+Parsed parse_swap(std::string_view, std::string_view rest) {
+    if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        return "swap: expected a drive letter, got '" + std::string(rest) + "'";
+    }
+    return SwapCommand{static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])))};
+}
+
+Parsed parse_snap(std::string_view, std::string_view rest) {
+    if (rest.empty()) return std::string("snap: a file name is missing");
+    if (const auto error = check_screen_dump_name(std::string(rest))) return "snap: " + *error;
+    return SnapCommand{std::string(rest)};
+}
+
+struct Verb {
+    std::string_view name;
+    Parsed (*parse)(std::string_view verb, std::string_view rest);
+};
+
+constexpr Verb kVerbs[] = {
+    {"type", parse_type},   {"press", parse_key_verb}, {"down", parse_key_verb},
+    {"up", parse_key_verb}, {"hold", parse_hold},      {"wait", parse_wait},
+    {"swap", parse_swap},   {"snap", parse_snap},
+};
+
+// The command of one line: its first word (any case) names the verb.
+Parsed parse_line(std::string_view word, std::string_view rest) {
+    std::string verb(word);
+    for (auto& ch : verb) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const Verb& v : kVerbs) {
+        if (v.name == verb) return v.parse(v.name, rest);
+    }
+    return "unknown command '" + std::string(word) + "'";
+}
+
 }  // namespace
 
 std::optional<uint64_t> parse_duration_ms(std::string_view text) {
@@ -185,7 +280,19 @@ std::vector<uint8_t> chord_up_codes(const KeyChord& chord) {
 
 std::optional<std::vector<uint8_t>> type_codes(char c) {
     const auto ck = key_for_char(c);
-    if (!ck) return std::nullopt;
+    if (!ck) {
+        // Alt held, the character's number on the numeric keypad, Alt released. 0 is no number.
+        const auto code = static_cast<uint8_t>(c);
+        if (code == 0) return std::nullopt;
+        std::vector<uint8_t> codes = {scan::kAlt};
+        for (const char digit : std::to_string(code)) {
+            const auto key = key_by_name(std::string("Keypad") + digit);
+            codes.push_back(key->code);
+            codes.push_back(static_cast<uint8_t>(key->code | scan::kBreakBit));
+        }
+        codes.push_back(static_cast<uint8_t>(scan::kAlt | scan::kBreakBit));
+        return codes;
+    }
     KeyChord chord;
     chord.key = ck->key;
     if (ck->shift) chord.modifiers.push_back(ScanKey{scan::kLeftShift, false});
@@ -198,75 +305,20 @@ std::optional<std::vector<uint8_t>> type_codes(char c) {
 std::variant<KeyScript, ScriptError> parse_key_script(std::string_view text) {
     KeyScript script;
     int line_number = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
+    for (size_t pos = 0; pos <= text.size();) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         const std::string raw = strip_comment(text.substr(pos, end - pos));
         pos = end + 1;
         ++line_number;
         const std::string_view line = trim(raw);
-        if (line.empty()) {
-            if (end == text.size()) break;
-            continue;
-        }
-        auto fail = [&](const std::string& message) {
-            return ScriptError{line_number, "line " + std::to_string(line_number) + ": " + message};
-        };
+        if (line.empty()) continue;
         const auto [word, rest] = split_word(line);
-        std::string verb(word);
-        for (auto& ch : verb) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (verb == "type") {
-            std::string error;
-            const auto quoted = parse_quoted(rest, error);
-            if (!quoted) return fail("type: " + error);
-            for (const char c : *quoted) {
-                if (!key_for_char(c)) {
-                    return fail(std::string("type: no US key types the character '") + c + "'");
-                }
-            }
-            script.lines.push_back({line_number, TypeCommand{*quoted}});
-        } else if (verb == "press" || verb == "down" || verb == "up") {
-            const auto [key, extra] = split_word(rest);
-            if (key.empty()) return fail(verb + ": a key is missing");
-            if (!extra.empty()) return fail(verb + ": unexpected '" + std::string(extra) + "'");
-            const auto chord = parse_chord(key);
-            if (!chord) return fail("unknown key '" + std::string(key) + "'");
-            if (verb == "press") {
-                script.lines.push_back({line_number, PressCommand{*chord, 80}});
-            } else if (verb == "down") {
-                script.lines.push_back({line_number, DownCommand{*chord}});
-            } else {
-                script.lines.push_back({line_number, UpCommand{*chord}});
-            }
-        } else if (verb == "hold") {
-            const auto [key, duration_text] = split_word(rest);
-            const auto chord = parse_chord(key);
-            if (!chord) return fail("unknown key '" + std::string(key) + "'");
-            const auto duration = script_duration(verb, duration_text);
-            if (const auto* error = std::get_if<std::string>(&duration)) return fail(*error);
-            script.lines.push_back(
-                {line_number, PressCommand{*chord, std::get<uint64_t>(duration)}});
-        } else if (verb == "wait") {
-            const auto duration = script_duration(verb, rest);
-            if (const auto* error = std::get_if<std::string>(&duration)) return fail(*error);
-            script.lines.push_back({line_number, WaitCommand{std::get<uint64_t>(duration)}});
-        } else if (verb == "swap") {
-            if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) {
-                return fail("swap: expected a drive letter, got '" + std::string(rest) + "'");
-            }
-            script.lines.push_back({line_number, SwapCommand{static_cast<char>(std::toupper(
-                                                     static_cast<unsigned char>(rest[0])))}});
-        } else if (verb == "snap") {
-            if (rest.empty()) return fail("snap: a file name is missing");
-            if (const auto error = check_screen_dump_name(std::string(rest))) {
-                return fail("snap: " + *error);
-            }
-            script.lines.push_back({line_number, SnapCommand{std::string(rest)}});
-        } else {
-            return fail("unknown command '" + std::string(word) + "'");
+        auto parsed = parse_line(word, rest);
+        if (auto* error = std::get_if<std::string>(&parsed)) {
+            return ScriptError{line_number, "line " + std::to_string(line_number) + ": " + *error};
         }
-        if (end == text.size()) break;
+        script.lines.push_back({line_number, std::get<ScriptCommand>(std::move(parsed))});
     }
     return script;
 }

@@ -1,6 +1,8 @@
 // Key scripts: one command a line, `#` starts a comment. They drive a headless run.
 //
-//   type "TEXT"          each character pressed and released, US layout
+//   type "TEXT"          each character pressed and released, US layout; TEXT in UTF-8, and
+//                        a character of code page 437 that no US key has typed as Alt and its
+//                        number on the numeric keypad
 //   press KEY            make code, break code 80 ms later
 //   hold KEY DURATION    make code, break code after DURATION (300ms, 2s)
 //   down KEY / up KEY    make code alone / break code alone
@@ -27,7 +29,7 @@ struct KeyChord {
 };
 
 struct TypeCommand {
-    std::string text;
+    std::string text;  // in code page 437
 };
 struct PressCommand {
     KeyChord chord;
@@ -79,7 +81,8 @@ std::optional<uint64_t> parse_duration_ms(std::string_view text);
 // The scan codes of a chord going down, and coming up (modifiers released last).
 std::vector<uint8_t> chord_down_codes(const KeyChord& chord);
 std::vector<uint8_t> chord_up_codes(const KeyChord& chord);
-// The codes that type one character, or nothing if a US keyboard cannot type it.
+// The codes that type one character of code page 437: its key on a US keyboard, else Alt and its
+// number on the numeric keypad; nothing for 00h, which no key types.
 std::optional<std::vector<uint8_t>> type_codes(char c);
 
 }  // namespace pc::host

@@ -27,86 +27,91 @@ bool HeadlessFrontend::keyboard_taken(Machine& m) const {
     return m.keyboard_controller().idle() && !m.key_waiting();
 }
 
+void HeadlessFrontend::enqueue(Machine& m, const std::vector<uint8_t>& codes) {
+    m.keyboard_controller().enqueue(codes);
+    gate_on_keyboard_ = true;
+    gate_since_ = now_;
+}
+
+bool HeadlessFrontend::run(Machine& m, const TypeCommand& type, int) {
+    for (const char c : type.text) {
+        if (const auto codes = type_codes(c)) typing_.push_back(*codes);
+    }
+    if (typing_.empty()) return false;
+    enqueue(m, typing_.front());
+    typing_.pop_front();
+    return true;
+}
+
+bool HeadlessFrontend::run(Machine& m, const PressCommand& press, int) {
+    enqueue(m, chord_down_codes(press.chord));
+    const MachineTime up = now_ + from_ms(press.duration_ms);
+    const auto pos = std::upper_bound(pending_.begin(), pending_.end(), up,
+                                      [](MachineTime t, const TimedCodes& e) { return t < e.at; });
+    pending_.insert(pos, TimedCodes{up, chord_up_codes(press.chord)});
+    line_due_ = up;
+    return true;
+}
+
+bool HeadlessFrontend::run(Machine& m, const DownCommand& down, int) {
+    enqueue(m, chord_down_codes(down.chord));
+    return true;
+}
+
+bool HeadlessFrontend::run(Machine& m, const UpCommand& up, int) {
+    enqueue(m, chord_up_codes(up.chord));
+    return true;
+}
+
+bool HeadlessFrontend::run(Machine&, const WaitCommand& wait, int) {
+    line_due_ = now_ + from_ms(wait.duration_ms);
+    return false;
+}
+
+bool HeadlessFrontend::run(Machine& m, const SwapCommand& swap, int line_number) {
+    if (!m.dos().swap_disk(swap.drive)) {
+        throw MachineStop{2, "key script line " + std::to_string(line_number) + ": drive " +
+                                 std::string(1, swap.drive) + ": has no disk set to swap"};
+    }
+    // The run goes on, as with a drive left empty; the program meets "not ready", and the
+    // person running the script learns why.
+    if (const auto error = m.dos().disk_error(swap.drive)) {
+        std::cerr << "key script line " << line_number << ": swap " << swap.drive
+                  << ": the disk inserted cannot be read: " << escaped(*error) << "\n";
+    }
+    return false;
+}
+
+bool HeadlessFrontend::run(Machine& m, const SnapCommand& snap, int line_number) {
+    std::filesystem::path file(snap.file);
+    if (file.is_relative() && !base_dir_.empty()) file = base_dir_ / file;
+    const auto error =
+        snap_ ? snap_(m, file) : std::optional<std::string>("this run takes no screen snapshots");
+    if (error) {
+        throw MachineStop{2, "key script line " + std::to_string(line_number) + ": " + *error};
+    }
+    return false;
+}
+
 bool HeadlessFrontend::run_due_lines(Machine& m) {
-    bool keys = false;
     // Typed text goes in one character at a time, each once the program took the one before,
     // as a person types into a program that reads as it goes: the 15-key BIOS buffer never
     // overflows.
     if (!typing_.empty()) {
         if (!keyboard_taken(m)) return false;
-        m.keyboard_controller().enqueue(typing_.front());
+        enqueue(m, typing_.front());
         typing_.pop_front();
-        gate_on_keyboard_ = true;
-        gate_since_ = now_;
         return true;
     }
+    bool keys = false;
     while (next_line_ < script_.lines.size() && line_due_ <= now_) {
         if (gate_on_keyboard_) {
             if (!keyboard_taken(m)) break;
             gate_on_keyboard_ = false;
         }
         const ScriptLine& line = script_.lines[next_line_++];
-        auto enqueue = [&](const std::vector<uint8_t>& codes) {
-            m.keyboard_controller().enqueue(codes);
-            keys = true;
-            gate_on_keyboard_ = true;
-            gate_since_ = now_;
-        };
-        auto later = [&](MachineTime at, std::vector<uint8_t> codes) {
-            const auto pos =
-                std::upper_bound(pending_.begin(), pending_.end(), at,
-                                 [](MachineTime t, const TimedCodes& e) { return t < e.at; });
-            pending_.insert(pos, TimedCodes{at, std::move(codes)});
-        };
-        std::visit(
-            [&](const auto& cmd) {
-                using T = std::decay_t<decltype(cmd)>;
-                if constexpr (std::is_same_v<T, TypeCommand>) {
-                    for (const char c : cmd.text) {
-                        if (const auto codes = type_codes(c)) typing_.push_back(*codes);
-                    }
-                    if (!typing_.empty()) {
-                        enqueue(typing_.front());
-                        typing_.pop_front();
-                    }
-                } else if constexpr (std::is_same_v<T, PressCommand>) {
-                    enqueue(chord_down_codes(cmd.chord));
-                    const MachineTime up = now_ + from_ms(cmd.duration_ms);
-                    later(up, chord_up_codes(cmd.chord));
-                    line_due_ = up;
-                } else if constexpr (std::is_same_v<T, DownCommand>) {
-                    enqueue(chord_down_codes(cmd.chord));
-                } else if constexpr (std::is_same_v<T, UpCommand>) {
-                    enqueue(chord_up_codes(cmd.chord));
-                } else if constexpr (std::is_same_v<T, WaitCommand>) {
-                    line_due_ = now_ + from_ms(cmd.duration_ms);
-                } else if constexpr (std::is_same_v<T, SwapCommand>) {
-                    if (!m.dos().swap_disk(cmd.drive)) {
-                        throw MachineStop{2, "key script line " + std::to_string(line.line_number) +
-                                                 ": drive " + std::string(1, cmd.drive) +
-                                                 ": has no disk set to swap"};
-                    }
-                    // The run goes on, as with a drive left empty; the program meets "not
-                    // ready", and the person running the script learns why.
-                    if (const auto error = m.dos().disk_error(cmd.drive)) {
-                        std::cerr << "key script line " << line.line_number << ": swap "
-                                  << cmd.drive
-                                  << ": the disk inserted cannot be read: " << escaped(*error)
-                                  << "\n";
-                    }
-                } else if constexpr (std::is_same_v<T, SnapCommand>) {
-                    std::filesystem::path file(cmd.file);
-                    if (file.is_relative() && !base_dir_.empty()) file = base_dir_ / file;
-                    const auto error =
-                        snap_ ? snap_(m, file)
-                              : std::optional<std::string>("this run takes no screen snapshots");
-                    if (error) {
-                        throw MachineStop{2, "key script line " + std::to_string(line.line_number) +
-                                                 ": " + *error};
-                    }
-                }
-            },
-            line.command);
+        keys |= std::visit([&](const auto& command) { return run(m, command, line.line_number); },
+                           line.command);
         if (!typing_.empty()) break;
     }
     return keys;

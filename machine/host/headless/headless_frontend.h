@@ -42,6 +42,17 @@ class HeadlessFrontend : public HostFrontend {
 
     // Runs the script lines that are due; true if any of them produced keys.
     bool run_due_lines(Machine& m);
+    // What each command of a script line does, for the line `line_number`: true when it gave
+    // the keyboard keys now.
+    bool run(Machine& m, const TypeCommand& type, int line_number);
+    bool run(Machine& m, const PressCommand& press, int line_number);
+    bool run(Machine& m, const DownCommand& down, int line_number);
+    bool run(Machine& m, const UpCommand& up, int line_number);
+    bool run(Machine& m, const WaitCommand& wait, int line_number);
+    bool run(Machine& m, const SwapCommand& swap, int line_number);
+    bool run(Machine& m, const SnapCommand& snap, int line_number);
+    // Gives the keyboard `codes` now; the next line waits until the program took them.
+    void enqueue(Machine& m, const std::vector<uint8_t>& codes);
     void deliver_due_codes(Machine& m);
     bool script_done() const;
     bool keyboard_taken(Machine& m) const;

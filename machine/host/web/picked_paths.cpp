@@ -5,7 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "dos/names.h"
+#include "dos/code_page.h"
+#include "dos/directory_names.h"
 
 namespace pc::host {
 
@@ -72,8 +73,10 @@ std::variant<std::vector<std::string>, std::string> dos_paths_of(
         const std::vector<std::string> short_names = dos::assign_short_names(sorted);
         const std::string& parent = dos_path.at(folder);
         for (size_t i = 0; i < sorted.size(); ++i) {
+            // In UTF-8, as the page and the memory disk's store hold paths.
+            const std::string name = dos::utf8_from_cp437(short_names[i]);
             dos_path[folder.empty() ? sorted[i] : folder + "/" + sorted[i]] =
-                parent.empty() ? short_names[i] : parent + "/" + short_names[i];
+                parent.empty() ? name : parent + "/" + name;
         }
     }
     std::vector<std::string> out;

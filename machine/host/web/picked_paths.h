@@ -12,9 +12,9 @@
 namespace pc::host {
 
 // `host_paths`: relative, '/'-separated; a folder's path ends in '/'. The DOS paths in the same
-// order (a folder's again ending in '/'), or a one-line error naming the first path that would
-// lead outside the picked folder (absolute, with a drive, with an empty, "." or ".." name) or
-// that is a file and a folder at once.
+// order (a folder's again ending in '/'), in UTF-8 as the page holds them, or a one-line error
+// naming the first path that would lead outside the picked folder (absolute, with a drive, with
+// an empty, "." or ".." name) or that is a file and a folder at once.
 std::variant<std::vector<std::string>, std::string> dos_paths_of(
     std::span<const std::string> host_paths);
 
