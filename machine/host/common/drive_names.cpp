@@ -22,6 +22,41 @@ const std::string& DriveNames::of(Machine& m, char drive) {
     return known.name;
 }
 
+std::vector<DriveStatus> DriveNames::statuses(Machine& m) {
+    std::vector<DriveStatus> drives;
+    const auto& dos = m.dos();
+    for (const char d : dos.mounted_drives()) {
+        drives.push_back(
+            DriveStatus{d, dos.is_removable(d), dos.disk_index(d), dos.disk_count(d), of(m, d)});
+    }
+    return drives;
+}
+
+namespace {
+
+std::string shown_name(const std::string& name, size_t limit) {
+    if (name.size() <= limit) return name;
+    if (limit == 0) return {};
+    // Cut at a character boundary of the UTF-8 name.
+    size_t end = limit - 1;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end) + "~";
+}
+
+}  // namespace
+
+std::string drive_line(std::span<const DriveStatus> drives, const DriveLineRules& rules) {
+    std::string line;
+    for (const auto& d : drives) {
+        if (rules.removable_only && !d.removable) continue;
+        const std::string name = shown_name(d.name, rules.name_limit);
+        if (!d.removable && name.empty()) continue;
+        if (!line.empty()) line += rules.separator;
+        line += drive_label(d.drive, name, d.disk_index, d.removable ? d.disk_count : 0);
+    }
+    return line;
+}
+
 std::string drive_label(char drive, std::string_view name, int disk_index, int disk_count) {
     std::string label(1, drive);
     label += ':';

@@ -3,11 +3,9 @@
 // sends no more than those (a screen that counts timer ticks changes a few rows a frame).
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "common/console_font.h"
 #include "common/row_band.h"
+#include "common/screen_change.h"
 #include "common/screen_image.h"
 #include "core/machine.h"
 
@@ -15,20 +13,14 @@ namespace pc::host {
 
 class ShownPicture {
   public:
-    // Brings the picture up to the screen in `phase`; the rows that changed, none when the
-    // screen is as shown.
+    // Brings the picture up to the screen in `phase`; the rows of pixels that changed, none
+    // when the screen is as shown.
     RowBand update(Machine& m, const ConsoleFont& font, BlinkPhase phase);
     const Image& image() const { return shown_; }
 
   private:
-    // The text rows (cells) that look different between `shown_source_` and `source_`.
-    RowBand changed_text_rows() const;
-    // The graphics rows whose bytes differ between `shown_source_` and `source_`; all of them
-    // when the palette or the mode differs.
-    RowBand changed_graphics_rows() const;
-
-    Image shown_;                                 // unscaled
-    std::vector<uint8_t> shown_source_, source_;  // what the picture was made from
+    Image shown_;  // unscaled
+    ScreenChange change_;
 };
 
 }  // namespace pc::host

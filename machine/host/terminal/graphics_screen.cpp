@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
-#include <utility>
 
 #include "common/screen_image.h"
-#include "hw/ega.h"
 #include "terminal/png_sequences.h"
 #include "terminal/write_all.h"
 
@@ -40,16 +38,6 @@ bool truecolour_terminal() {
     const char* c = std::getenv("COLORTERM");
     const std::string_view value = c ? c : "";
     return value == "truecolor" || value == "24bit";
-}
-
-// Everything the picture is made of: the palette and the four planes.
-void picture_source(Machine& m, std::vector<uint8_t>& out) {
-    const VideoState& v = m.video();
-    out.assign(v.palette.begin(), v.palette.end());
-    for (size_t p = 0; p < 4; ++p) {
-        const auto plane = std::as_const(m.ega()).plane(p);
-        out.insert(out.end(), plane.begin(), plane.end());
-    }
 }
 
 }  // namespace
@@ -210,10 +198,11 @@ std::string GraphicsScreen::picture_bytes(Machine& m, const PicturePlacement& pl
 }
 
 void GraphicsScreen::show(Machine& m, MachineTime now) {
-    picture_source(m, source_);
     const TerminalSize size = terminal_size();
     const PicturePlacement placement = place_picture(size);
-    const bool changed = !showing_ || source_ != last_source_ || !(placement == last_placement_);
+    // Graphics mode does not blink.
+    const bool changed =
+        !change_.look(m, BlinkPhase{}).empty() || !showing_ || !(placement == last_placement_);
     if (!changed) {
         due_at_ = 0;
         return;
@@ -252,14 +241,14 @@ void GraphicsScreen::show(Machine& m, MachineTime now) {
     sent_ = true;
     last_sent_ = now;
     due_at_ = 0;
-    if (!picture.empty()) last_source_.swap(source_);
+    if (!picture.empty()) change_.shown();
     last_placement_ = placement;
 }
 
 bool GraphicsScreen::leave() {
     if (!showing_) return true;
     showing_ = false;
-    last_source_.clear();
+    change_.forget();
     due_at_ = 0;
     std::string bytes = remove_;
     bytes += "\x1b[0m\x1b[2J";

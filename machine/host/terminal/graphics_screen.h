@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "common/screen_change.h"
 #include "core/machine.h"
 #include "terminal/chafa_picture.h"
 #include "terminal/multiplexer.h"
@@ -44,7 +44,7 @@ class GraphicsScreen {
     // refused it (it has gone).
     [[nodiscard]] bool leave();
     // Draw the next picture whole, even if unchanged (the terminal was resized or cleared).
-    void invalidate() { last_source_.clear(); }
+    void invalidate() { change_.forget(); }
     // What takes pictures away, for the sequences written when the process is ended (empty
     // where clearing the screen is enough).
     std::string_view remove_sequence() const;
@@ -89,7 +89,7 @@ class GraphicsScreen {
     std::unique_ptr<ChafaPicture> chafa_;
     SixelPicture sixel_;
     Image scaled_;
-    std::vector<uint8_t> source_, last_source_;
+    ScreenChange change_;  // the picture as last sent
     PicturePlacement last_placement_{};
     bool showing_ = false;
     bool sent_ = false;

@@ -12,23 +12,9 @@ namespace {
 // Names are cut to the longest of these that lets the chords fit; at worst they are left out.
 constexpr size_t kNameLimits[] = {16, 10, 6, 0};
 
-std::string shown_name(const std::string& name, size_t limit) {
-    if (name.size() <= limit) return name;
-    if (limit == 0) return {};
-    // Cut at a character boundary of the UTF-8 name.
-    size_t end = limit - 1;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    return name.substr(0, end) + "~";
-}
-
 std::string drives_text(std::span<const DriveStatus> drives, size_t name_limit) {
-    std::string text = " ";
-    for (const auto& d : drives) {
-        const std::string name = shown_name(d.name, name_limit);
-        if (!d.removable && name.empty()) continue;
-        text += drive_label(d.drive, name, d.disk_index, d.removable ? d.disk_count : 0) + "  ";
-    }
-    return text + "| ";
+    const std::string line = drive_line(drives, {.name_limit = name_limit, .separator = "  "});
+    return " " + line + (line.empty() ? "" : "  ") + "| ";
 }
 
 }  // namespace

@@ -6,15 +6,9 @@
 #include <span>
 #include <string>
 
-namespace pc::host::term {
+#include "common/drive_names.h"
 
-struct DriveStatus {
-    char drive;
-    bool removable;
-    int disk_index;  // 0-based
-    int disk_count;
-    std::string name;  // the host folder's (or image's) name; empty if unknown
-};
+namespace pc::host::term {
 
 // Exactly `width` characters, cut or padded with blanks. A fixed drive with no name is left
 // out: there is nothing to say about it.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 #include "dos/dos.h"
 #include "hw/video_modes.h"
@@ -47,28 +46,35 @@ void TerminalPresenter::present(Machine& m, MachineTime now, bool chord_pending)
     if (graphics_.showing()) {
         // Back to text: the picture goes, and ncurses clears and repaints every cell.
         if (!graphics_.leave()) stop_terminal_gone(errno);
-        painter_.invalidate();
+        invalidate();
         clearok(curscr, TRUE);
     }
+    std::string status;
+    if (has_status_line()) {
+        if (notice_shown_ && now >= notice_until_) notice_shown_ = false;
+        status = status_text(drive_names_.statuses(m), chord_pending, static_cast<size_t>(COLS),
+                             notice_shown_ ? notice_ : std::string());
+    }
+    // The terminal blinks cells itself: the screen changes only with what the program does.
+    const bool changed = !text_change_.look(m, BlinkPhase{}).empty();
+    presented_ = true;
+    last_present_ = now;
+    if (!changed && status == shown_status_) return;
+    text_change_.shown();
+    shown_status_ = status;
     Frame frame;
     frame.cells = m.text_cells();
     frame.blink_mode = m.video().blink;
     frame.cursor_x = m.video().cursor_x;
     frame.cursor_y = m.video().cursor_y;
     frame.cursor = cursor_shape(m.video().cursor_start, m.video().cursor_end);
-    if (has_status_line()) {
-        std::vector<DriveStatus> drives;
-        for (const char d : m.dos().mounted_drives()) {
-            drives.push_back(DriveStatus{d, m.dos().is_removable(d), m.dos().disk_index(d),
-                                         m.dos().disk_count(d), drive_names_.of(m, d)});
-        }
-        if (notice_shown_ && now >= notice_until_) notice_shown_ = false;
-        frame.status = status_text(drives, chord_pending, static_cast<size_t>(COLS),
-                                   notice_shown_ ? notice_ : std::string());
-    }
+    frame.status = std::move(status);
     painter_.paint(frame);
-    presented_ = true;
-    last_present_ = now;
+}
+
+void TerminalPresenter::invalidate() {
+    painter_.invalidate();
+    text_change_.forget();
 }
 
 void TerminalPresenter::present_graphics(Machine& m, MachineTime now) {
@@ -79,7 +85,7 @@ void TerminalPresenter::present_graphics(Machine& m, MachineTime now) {
         wnoutrefresh(stdscr);
         doupdate();
         curs_set(0);
-        painter_.invalidate();
+        invalidate();
         // What takes the picture away is ready before the picture is sent.
         if (!armed_for_pictures_) {
             graphics_.settle_protocol();
@@ -93,7 +99,7 @@ void TerminalPresenter::present_graphics(Machine& m, MachineTime now) {
 }
 
 void TerminalPresenter::resized(Machine& m, MachineTime now, bool chord_pending) {
-    painter_.invalidate();
+    invalidate();
     present(m, now, chord_pending);
     // ncurses keeps every cell three times over: what a far larger terminal needed goes back
     // to the system once it is small again.

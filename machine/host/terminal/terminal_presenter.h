@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/drive_names.h"
+#include "common/screen_change.h"
 #include "core/machine.h"
 #include "terminal/graphics_screen.h"
 #include "terminal/screen_painter.h"
@@ -72,9 +73,13 @@ class TerminalPresenter {
     static constexpr MachineTime kNoticePeriod = kPitHz * 3;
 
     void present_graphics(Machine& m, MachineTime now);
+    // Everything is painted again with the next frame.
+    void invalidate();
 
     ScreenPainter painter_;
     GraphicsScreen graphics_;
+    ScreenChange text_change_;  // the text screen as last painted
+    std::string shown_status_;
     bool unicode_;
     std::function<void()> arm_for_pictures_;
     bool armed_for_pictures_ = false;

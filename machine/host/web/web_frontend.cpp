@@ -77,9 +77,12 @@ void WebFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
     for (bool told = false;; told = true) {
         const bool input = take_events(m);
         if (input) waits_for_key_ = false;
+        // A key goes to the program before anything is drawn: its echo is drawn at the
+        // program's next wait, not a frame later.
+        if (input) return;
         present(m);
         const MachineTime t = now();
-        if (input || t >= deadline) return;
+        if (t >= deadline) return;
         // The page counts the times the program came to wait for a key with none left to read:
         // what was typed so far has been taken.
         if (kind == WaitKind::key && !told) {
@@ -100,7 +103,11 @@ void WebFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
 }
 
 void WebFrontend::poll(Machine& m) {
-    if (emscripten_get_now() < last_present_ms_ + kFrameMs) return;
+    // Busy work looks at the page no more often than the frame rate, on a clock of its own: a
+    // look that finds nothing to draw starts no frame-rate hold.
+    const double t = emscripten_get_now();
+    if (t < last_poll_ms_ + kFrameMs) return;
+    last_poll_ms_ = t;
     take_events(m);
     present(m);
     // Long work without waits still lets the page draw and take events.
@@ -203,15 +210,13 @@ uint64_t WebFrontend::shown_ms() const {
 void WebFrontend::present(Machine& m) {
     show_drives(m);
     show_text(m);
-    const double t = emscripten_get_now();
-    frame_held_ = !repaint_ && t < last_present_ms_ + kFrameMs;
-    if (frame_held_) return;
-    last_present_ms_ = t;
     const auto size = static_cast<uint32_t>(page_canvas_pixels());
     // One to one, the picture is as still as the headless dumps': blinking shows "on".
     still_ = size == 0;
-    const RowBand changed =
-        picture_.update(m, font_, still_ ? BlinkPhase{} : blink_phase(m, shown_ms()));
+    // The picture follows the screen at every look; only drawing it waits for the frame rate,
+    // whose hold starts when a frame is drawn.
+    unpainted_ = unpainted_.joined(
+        picture_.update(m, font_, still_ ? BlinkPhase{} : blink_phase(m, shown_ms())));
     const Image& image = picture_.image();
     const size_t width = still_ ? image.width : size >> 16;
     const size_t height = still_ ? image.height : size & 0xFFFF;
@@ -222,7 +227,11 @@ void WebFrontend::present(Machine& m) {
         canvas_.assign(width * height, 0xFF000000);
         repaint_ = true;
     }
-    if (!repaint_ && changed.empty()) return;
+    const double t = emscripten_get_now();
+    frame_held_ = !repaint_ && !unpainted_.empty() && t < last_present_ms_ + kFrameMs;
+    if (frame_held_ || (!repaint_ && unpainted_.empty())) return;
+    last_present_ms_ = t;
+    const RowBand changed = std::exchange(unpainted_, RowBand{});
     // The picture scaled by area, as the window shows it, into the canvas's own pixels: the
     // browser shows them as they are, with nothing left to its own smoothing.
     const ViewRect view = still_ ? ViewRect{0, 0, static_cast<int>(width), static_cast<int>(height)}
@@ -243,14 +252,9 @@ void WebFrontend::present(Machine& m) {
 }
 
 void WebFrontend::show_drives(Machine& m) {
-    std::string text;
     auto& dos = m.dos();
-    for (const char drive : dos.mounted_drives()) {
-        if (!dos.is_removable(drive)) continue;
-        if (!text.empty()) text += ", ";
-        text += drive_label(drive, drive_names_.of(m, drive), dos.disk_index(drive),
-                            dos.disk_count(drive));
-    }
+    // Only the drives a disk goes into: the page's own files are no news to its reader.
+    std::string text = drive_line(drive_names_.statuses(m), {.removable_only = true});
     if (!notice_.empty()) text += " - " + notice_;
     bool later_disk = false;
     for (const char drive : dos.mounted_drives()) {

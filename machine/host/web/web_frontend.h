@@ -48,9 +48,11 @@ class WebFrontend final : public HostFrontend {
 
     ConsoleFont font_;
     double start_ms_;
-    double last_present_ms_ = -1e9;
-    bool frame_held_ = false;  // the last present was put off by the frame rate
-    ShownPicture picture_;     // the machine's screen, unscaled
+    double last_present_ms_ = -1e9;  // the last frame drawn
+    double last_poll_ms_ = -1e9;     // busy work's last look
+    bool frame_held_ = false;        // the last present put a changed frame off for the frame rate
+    RowBand unpainted_;              // the picture's rows that changed since the last frame
+    ShownPicture picture_;           // the machine's screen, unscaled
     PictureScaler scaler_;
     std::vector<uint32_t> canvas_;  // the canvas's pixels, red in the low byte
     size_t canvas_width_ = 0, canvas_height_ = 0;

@@ -101,10 +101,12 @@ class WindowFrontend final : public HostFrontend {
 
     void wait(Machine& m, MachineTime deadline, WaitKind) override {
         for (;;) {
-            const bool input = take_events(m);
+            // A key goes to the program before anything is drawn: its echo is drawn at the
+            // program's next wait, not a frame later.
+            if (take_events(m)) return;
             present(m);
             const MachineTime t = now();
-            if (input || t >= deadline) return;
+            if (t >= deadline) return;
             const auto until_deadline = to_ms(deadline - t) + 1;
             const auto until_frame = std::chrono::duration_cast<std::chrono::milliseconds>(
                 last_present_ + kFrameInterval - Clock::now());
@@ -130,7 +132,11 @@ class WindowFrontend final : public HostFrontend {
     }
 
     void poll(Machine& m) override {
-        if (Clock::now() < last_present_ + kFrameInterval) return;
+        // Busy work looks at the host no more often than the frame rate, on a clock of its own:
+        // a look that finds nothing to draw starts no frame-rate hold.
+        const auto t = Clock::now();
+        if (t < last_poll_ + kFrameInterval) return;
+        last_poll_ = t;
         take_events(m);
         present(m);
     }
@@ -236,16 +242,8 @@ class WindowFrontend final : public HostFrontend {
     // The window's title: the program, what each drive holds, and a passing notice.
     void update_title(Machine& m) {
         std::string title = title_;
-        std::string drives;
-        for (const char drive : m.dos().mounted_drives()) {
-            const std::string& name = drive_names_.of(m, drive);
-            const bool removable = m.dos().is_removable(drive);
-            if (name.empty() && !removable) continue;
-            drives += drives.empty() ? " - " : ", ";
-            drives += drive_label(drive, name, m.dos().disk_index(drive),
-                                  removable ? m.dos().disk_count(drive) : 0);
-        }
-        title += drives;
+        const std::string drives = drive_line(drive_names_.statuses(m), {});
+        if (!drives.empty()) title += " - " + drives;
         if (chords_.prefix_pending()) {
             title += " - " + prefix_brief(has_disk_set(m));
         } else if (!notice_.empty() && Clock::now() < notice_until_) {
@@ -259,13 +257,15 @@ class WindowFrontend final : public HostFrontend {
     void present(Machine& m) {
         end_beep(m);
         update_title(m);
+        // The picture follows the screen at every look; only drawing it waits for the frame
+        // rate, whose hold starts when a frame is drawn. Only what changed since the last frame
+        // is drawn again.
+        unpainted_ = unpainted_.joined(picture_.update(m, font_, blink_phase(m, shown_ms())));
         const auto t = Clock::now();
-        frame_held_ = !dirty_ && t < last_present_ + kFrameInterval;
-        if (frame_held_) return;
+        frame_held_ = !dirty_ && !unpainted_.empty() && t < last_present_ + kFrameInterval;
+        if (frame_held_ || (!dirty_ && unpainted_.empty())) return;
         last_present_ = t;
-        // Only what changed since the last picture is drawn again.
-        const RowBand changed = picture_.update(m, font_, blink_phase(m, shown_ms()));
-        if (!dirty_ && changed.empty()) return;
+        const RowBand changed = std::exchange(unpainted_, RowBand{});
         SDL_Surface* const surface = SDL_GetWindowSurface(window_.get());
         SDL_Surface* const target = surface ? paint_target(*surface) : nullptr;
         // A new size brings a new surface with nothing on it; one that could not be had now
@@ -326,7 +326,8 @@ class WindowFrontend final : public HostFrontend {
     PictureScaler scaler_;
     int painted_w_ = 0, painted_h_ = 0;  // the window surface's size when last drawn whole
     bool dirty_ = true;
-    bool frame_held_ = false;  // the last present was put off by the frame rate
+    bool frame_held_ = false;  // the last present put a changed frame off for the frame rate
+    RowBand unpainted_;        // the picture's rows that changed since the last frame
     ChordFilter chords_;
     TypedKeys typed_keys_{[this](const std::string& line) { not_typed(line); }};
     std::set<std::string> said_;  // the lines about characters not typed, each said once
@@ -336,7 +337,8 @@ class WindowFrontend final : public HostFrontend {
     std::string notice_;
     Clock::time_point notice_until_{};
     RealClock clock_;
-    Clock::time_point last_present_{};
+    Clock::time_point last_present_{};  // the last frame drawn
+    Clock::time_point last_poll_{};     // busy work's last look
 };
 
 }  // namespace
