@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -52,7 +53,8 @@ int main() {
             std::puts("Xvfb did not start");
             return 1;
         }
-        pc::test::Child program = x->spawn({SETUP_PATH, "--display", "window"},
+        const char* other = std::getenv("PC_BENCH_SETUP");  // another build's, to compare with
+        pc::test::Child program = x->spawn({other ? other : SETUP_PATH, "--display", "window"},
                                            {.dir = dir, .output = dir / "setup.log"});
         const auto start = Clock::now();
         bool shown = false;

@@ -1,22 +1,28 @@
 // What the window front-end costs with pcdemo's graphics screen on a private X server: the CPU
 // it uses while the screen only counts timer ticks, and the time from a key going down in X to
-// the frame that shows its cell lit. Needs Xvfb and xdotool.
+// the frame that shows its cell lit. Needs Xvfb and xdotool. PC_BENCH_PCDEMO names another
+// build's pcdemo to measure, to compare with.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "pcdemo/graphics_screen.h"
 #include "common/letterbox.h"
 #include "common/picture_scaler.h"
+#include "pcdemo/graphics_screen.h"
 #include "support/poll.h"
 #include "support/x_display.h"
 #include "window/surface_pixels.h"
@@ -44,6 +50,17 @@ std::chrono::duration<double> cpu_time(pid_t pid) {
     fields >> user >> system;
     return std::chrono::duration<double>(static_cast<double>(user + system) /
                                          static_cast<double>(::sysconf(_SC_CLK_TCK)));
+}
+
+// As poll_until, looking again at once: a frame's time is measured to well under a millisecond.
+template <typename Done>
+bool spin_until(Done done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50us);
+    }
+    return true;
 }
 
 // pcdemo in a window on its own X server, on its graphics screen.
@@ -75,13 +92,20 @@ class GraphicsWindow {
         return pixel;
     }
 
+    // The Up key down or up, as the keyboard would send it.
+    void press_up(bool down) const {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Up), down ? True : False, 0);
+        XFlush(display_);
+    }
+
   private:
     GraphicsWindow() = default;
 
     bool open(std::string& error) {
         x_ = XDisplay::start(error);
         if (!x_) return false;
-        pcdemo_ = x_->spawn({PCDEMO_PATH, "--display", "window"},
+        const char* other = std::getenv("PC_BENCH_PCDEMO");
+        pcdemo_ = x_->spawn({other ? other : PCDEMO_PATH, "--display", "window"},
                             {.environment = {std::string(pc::test::kNoSound)}});
         std::optional<pc::test::WindowGeometry> found;
         if (!pc::test::poll_until([&] { return (found = x_->find_window("pcdemo")).has_value(); },
@@ -131,8 +155,8 @@ void BM_GraphicsIdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphicsIdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// From just before xdotool sends the key down to the first frame with the cell lit. xdotool's
-// own start-up is included; `xdotool_ms` reports it apart.
+// From the key going down in X (through XTest, as a keyboard would) to the first frame with the
+// cell lit; `median_ms`, the median of the 20 keys.
 void BM_KeyDownToFrame(benchmark::State& state) {
     std::string error;
     GraphicsWindow* w = GraphicsWindow::get(error);
@@ -141,24 +165,26 @@ void BM_KeyDownToFrame(benchmark::State& state) {
         return;
     }
     const unsigned long up_colour = w->cell_pixel(kUpCode);
-    double xdotool_total = 0.0;
+    std::vector<double> latencies;
     for (auto _ : state) {
         const auto start = Clock::now();
-        w->x().run("xdotool keydown Up");
-        const auto sent = Clock::now();
-        if (!pc::test::poll_until([&] { return w->cell_pixel(kUpCode) != up_colour; }, 5s)) {
+        w->press_up(true);
+        if (!spin_until([&] { return w->cell_pixel(kUpCode) != up_colour; }, 5s)) {
             state.SkipWithError("the key never showed");
             return;
         }
         const std::chrono::duration<double> latency = Clock::now() - start;
         state.SetIterationTime(latency.count());
-        xdotool_total += std::chrono::duration<double, std::milli>(sent - start).count();
+        latencies.push_back(latency.count() * 1000);
         state.PauseTiming();
-        w->x().run("xdotool keyup Up");
+        w->press_up(false);
         pc::test::poll_until([&] { return w->cell_pixel(kUpCode) == up_colour; }, 5s);
+        // Keys as a person types them: well apart from the last frame, whose rate is held.
+        std::this_thread::sleep_for(100ms);
         state.ResumeTiming();
     }
-    state.counters["xdotool_ms"] = xdotool_total / static_cast<double>(state.iterations());
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty()) state.counters["median_ms"] = latencies[latencies.size() / 2];
 }
 BENCHMARK(BM_KeyDownToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

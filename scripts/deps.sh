@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config ccache
   libncurses-dev libcli11-dev libsdl2-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev libxtst-dev
   libchafa-dev libsixel-dev libsixel-bin xterm tmux
   libarchive-dev libdsk4-dev zip p7zip-full xz-utils libdsk-utils
   console-data dosfstools mtools xvfb x11-apps x11-xkb-utils xdotool xauth clang libclang-rt-14-dev
