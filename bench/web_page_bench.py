@@ -4,7 +4,8 @@
     web_page_bench.py PAGE BIN_DIR DISKS_DIR
 
 page size gzipped; time to the first frame; key to frame; the idle page's CPU beside an empty
-page's; the sample install in the page and natively headless.
+page's; the sample install in the page and natively headless; setup's idle CPU and how often the
+machine wakes at its screen; key to frame in the gallery, the median of 20 keys.
 """
 import gzip
 import os
@@ -16,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import page_test as t  # noqa: E402  (reads PAGE BIN_DIR DISKS_DIR from the command line)
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 
 def task_seconds(page):
@@ -28,6 +30,56 @@ def idle_cpu(page, seconds=5.0):
     before = task_seconds(page)
     time.sleep(seconds)
     return (task_seconds(page) - before) / seconds
+
+
+def count_sleeps(page):
+    """From now on, Module.diskset.sleeps counts the machine's sleeps (each one a wake-up)."""
+    page.js("""
+        if (!Module.diskset.sleepsCounted) {
+          const sleep = Module.diskset.sleep;
+          Module.diskset.sleeps = 0;
+          Module.diskset.sleep = (ms) => { Module.diskset.sleeps++; return sleep(ms); };
+          Module.diskset.sleepsCounted = true;
+        }""")
+
+
+def setup_idle(page, seconds=5.0):
+    """setup on drive C, at its screen: CPU and the machine's wake-ups a second."""
+    page.run("setup")
+    page.until(lambda: page.js("return Module.diskset.frames > 0"), "setup's first frame")
+    time.sleep(1)
+    count_sleeps(page)
+    before = page.js("return Module.diskset.sleeps")
+    cpu = idle_cpu(page, seconds)
+    wakes = (page.js("return Module.diskset.sleeps") - before) / seconds
+    print("idle CPU at setup's screen: %.2f%%, %.1f wake-ups a second" % (100 * cpu, wakes))
+
+
+def gallery_keys(page, count=20):
+    """Key to frame in the gallery's menu bar (Right, Left in turn), each key well apart from the
+    last frame: the median and the largest, in ms."""
+    page.run("wingallery")
+    page.until(lambda: page.js("return Module.diskset.frames > 0"), "the gallery's first frame")
+    page.settle()
+    page.js("""
+        window.benchKey = 0; window.benchFrame = 0;
+        document.getElementById('screen').addEventListener('keydown',
+            () => { window.benchKey = performance.now(); }, true);
+        const show = Module.diskset.showPicture;
+        Module.diskset.showPicture = (...a) => {
+          show(...a); if (!window.benchFrame) window.benchFrame = performance.now(); };""")
+    times = []
+    for i in range(count):
+        time.sleep(0.1)
+        page.js("window.benchFrame = 0")
+        ActionChains(page.driver).send_keys_to_element(
+            page.el("screen"), t.Keys.ARROW_RIGHT if i % 2 == 0 else t.Keys.ARROW_LEFT).perform()
+        page.until(lambda: page.js("return window.benchFrame > 0"), "the key's frame", poll=0.005)
+        times.append(page.js("return window.benchFrame - window.benchKey"))
+        page.settle()
+    times.sort()
+    print("key to frame in the gallery, %d keys: median %.1f ms, largest %.1f ms"
+          % (count, times[len(times) // 2], times[-1]))
 
 
 def main():
@@ -62,6 +114,10 @@ def main():
         page.keys(t.Keys.ENTER)
         page.exit_code()
         print("sample install in the page, from 'y' to the end: %.2f s" % (time.time() - start))
+        setup_idle(page)
+        page.close()
+        page = t.Page(work, "file://" + t.PAGE)
+        gallery_keys(page)
         page.driver.get("data:text/html,<p>empty</p>")
         print("idle CPU of an empty page: %.2f%%" % (100 * idle_cpu(page)))
         page.close()
