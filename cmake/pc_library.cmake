@@ -57,3 +57,21 @@ function(pc_library target)
                     HEADERS ${arg_INTERNAL})
   endif()
 endfunction()
+
+# `target` calls the shared library `file` (the first of the list that is one) through
+# lazy/lazy_library.h: it is told the library's name for the loader (its SONAME) as
+# PC_<NAME>_SONAME, and is not linked with it.
+function(pc_lazy_library target name)
+  foreach(file ${ARGN})
+    if(file MATCHES "\\.so")
+      execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE headers ERROR_QUIET)
+      if(headers MATCHES "SONAME +([^\n]+)")
+        target_compile_definitions(${target} PRIVATE PC_${name}_SONAME="${CMAKE_MATCH_1}")
+        # The package depends on it all the same (packaging/package.cmake).
+        set_property(GLOBAL APPEND PROPERTY PC_LAZY_LIBRARIES ${file})
+        return()
+      endif()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no shared library for ${name} in: ${ARGN}")
+endfunction()

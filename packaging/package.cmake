@@ -40,6 +40,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)  # emulators and what runs on them
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries opened at their first use are in no program's list of needed libraries, where
+# dpkg-shlibdeps looks: the packages that hold them, by name.
+get_property(lazy_libraries GLOBAL PROPERTY PC_LAZY_LIBRARIES)
+set(lazy_packages "")
+foreach(library ${lazy_libraries})
+  get_filename_component(file ${library} REALPATH)
+  string(REGEX REPLACE "^/usr/" "/" unmerged ${file})
+  execute_process(COMMAND dpkg-query -S ${file} ${unmerged} OUTPUT_VARIABLE owners ERROR_QUIET)
+  if(owners MATCHES "^([^:, ]+)")
+    list(APPEND lazy_packages ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES lazy_packages)
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${lazy_packages}")
 set(CPACK_STRIP_FILES ON)
 # Directories that the package shares with the system get the usual modes.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -8,11 +8,80 @@
 #include <string_view>
 
 #include "dos/file_kind.h"
+#include "lazy/lazy_library.h"
 
 namespace pc::dos {
 namespace {
 
 namespace fs = std::filesystem;
+
+// libarchive, opened at the first archive: a run with none does not load it, nor the
+// compression and XML libraries it loads in turn.
+constexpr LazyLibrary kLibarchive{PC_LIBARCHIVE_SONAME};
+constexpr LazyFunction<decltype(::archive_entry_filetype)> archive_entry_filetype{
+    kLibarchive, "archive_entry_filetype"};
+constexpr LazyFunction<decltype(::archive_entry_hardlink)> archive_entry_hardlink{
+    kLibarchive, "archive_entry_hardlink"};
+constexpr LazyFunction<decltype(::archive_entry_is_encrypted)> archive_entry_is_encrypted{
+    kLibarchive, "archive_entry_is_encrypted"};
+constexpr LazyFunction<decltype(::archive_entry_pathname)> archive_entry_pathname{
+    kLibarchive, "archive_entry_pathname"};
+constexpr LazyFunction<decltype(::archive_entry_size)> archive_entry_size{kLibarchive,
+                                                                          "archive_entry_size"};
+constexpr LazyFunction<decltype(::archive_entry_size_is_set)> archive_entry_size_is_set{
+    kLibarchive, "archive_entry_size_is_set"};
+constexpr LazyFunction<decltype(::archive_entry_symlink)> archive_entry_symlink{
+    kLibarchive, "archive_entry_symlink"};
+constexpr LazyFunction<decltype(::archive_error_string)> archive_error_string{
+    kLibarchive, "archive_error_string"};
+constexpr LazyFunction<decltype(::archive_filter_code)> archive_filter_code{kLibarchive,
+                                                                            "archive_filter_code"};
+constexpr LazyFunction<decltype(::archive_filter_name)> archive_filter_name{kLibarchive,
+                                                                            "archive_filter_name"};
+constexpr LazyFunction<decltype(::archive_format_name)> archive_format_name{kLibarchive,
+                                                                            "archive_format_name"};
+constexpr LazyFunction<decltype(::archive_read_data)> archive_read_data{kLibarchive,
+                                                                        "archive_read_data"};
+constexpr LazyFunction<decltype(::archive_read_free)> archive_read_free{kLibarchive,
+                                                                        "archive_read_free"};
+constexpr LazyFunction<decltype(::archive_read_new)> archive_read_new{kLibarchive,
+                                                                      "archive_read_new"};
+constexpr LazyFunction<decltype(::archive_read_next_header)> archive_read_next_header{
+    kLibarchive, "archive_read_next_header"};
+constexpr LazyFunction<decltype(::archive_read_open_filename)> archive_read_open_filename{
+    kLibarchive, "archive_read_open_filename"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_bzip2)>
+    archive_read_support_filter_bzip2{kLibarchive, "archive_read_support_filter_bzip2"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_compress)>
+    archive_read_support_filter_compress{kLibarchive, "archive_read_support_filter_compress"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_gzip)>
+    archive_read_support_filter_gzip{kLibarchive, "archive_read_support_filter_gzip"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_lzma)>
+    archive_read_support_filter_lzma{kLibarchive, "archive_read_support_filter_lzma"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_xz)> archive_read_support_filter_xz{
+    kLibarchive, "archive_read_support_filter_xz"};
+constexpr LazyFunction<decltype(::archive_read_support_filter_zstd)>
+    archive_read_support_filter_zstd{kLibarchive, "archive_read_support_filter_zstd"};
+constexpr LazyFunction<decltype(::archive_read_support_format_7zip)>
+    archive_read_support_format_7zip{kLibarchive, "archive_read_support_format_7zip"};
+constexpr LazyFunction<decltype(::archive_read_support_format_cab)> archive_read_support_format_cab{
+    kLibarchive, "archive_read_support_format_cab"};
+constexpr LazyFunction<decltype(::archive_read_support_format_cpio)>
+    archive_read_support_format_cpio{kLibarchive, "archive_read_support_format_cpio"};
+constexpr LazyFunction<decltype(::archive_read_support_format_lha)> archive_read_support_format_lha{
+    kLibarchive, "archive_read_support_format_lha"};
+constexpr LazyFunction<decltype(::archive_read_support_format_rar)> archive_read_support_format_rar{
+    kLibarchive, "archive_read_support_format_rar"};
+constexpr LazyFunction<decltype(::archive_read_support_format_rar5)>
+    archive_read_support_format_rar5{kLibarchive, "archive_read_support_format_rar5"};
+constexpr LazyFunction<decltype(::archive_read_support_format_raw)> archive_read_support_format_raw{
+    kLibarchive, "archive_read_support_format_raw"};
+constexpr LazyFunction<decltype(::archive_read_support_format_tar)> archive_read_support_format_tar{
+    kLibarchive, "archive_read_support_format_tar"};
+constexpr LazyFunction<decltype(::archive_read_support_format_zip)> archive_read_support_format_zip{
+    kLibarchive, "archive_read_support_format_zip"};
+constexpr LazyFunction<decltype(::archive_format)> archive_format_code{kLibarchive,
+                                                                       "archive_format"};
 
 struct ArchiveFree {
     void operator()(archive* a) const { archive_read_free(a); }
@@ -31,6 +100,7 @@ void support_built_in_filters(archive* r) {
 }
 
 Reader open_reader(const fs::path& path, bool one_compressed_file) {
+    if (!kLibarchive.open()) return {};
     Reader a(archive_read_new());
     if (!a) return a;
     archive* r = a.get();
@@ -82,7 +152,7 @@ std::string error_of(archive* a) {
 
 // The raw format with no compression is any file at all: no archive.
 bool is_plain_file(archive* a) {
-    return archive_format(a) == ARCHIVE_FORMAT_RAW &&
+    return archive_format_code(a) == ARCHIVE_FORMAT_RAW &&
            archive_filter_code(a, 0) == ARCHIVE_FILTER_NONE;
 }
 
@@ -115,7 +185,7 @@ std::optional<std::string> archive_format(const fs::path& path) {
     const Reader& a = at.reader;
     if (!a || (at.status != ARCHIVE_OK && at.status != ARCHIVE_WARN)) return std::nullopt;
     if (is_plain_file(a.get())) return std::nullopt;
-    if (archive_format(a.get()) == ARCHIVE_FORMAT_RAW) return archive_filter_name(a.get(), 0);
+    if (archive_format_code(a.get()) == ARCHIVE_FORMAT_RAW) return archive_filter_name(a.get(), 0);
     const char* name = archive_format_name(a.get());
     return name ? name : "an archive";
 }
@@ -123,6 +193,8 @@ std::optional<std::string> archive_format(const fs::path& path) {
 std::variant<std::vector<ArchiveEntry>, std::string> unpack_archive(const fs::path& path,
                                                                     const ArchiveLimits& limits) {
     const std::string label = path.filename().string() + ": ";
+    if (std::string why; !kLibarchive.open(&why))
+        return label + "archives cannot be read here: " + why;
     AtFirst at = open_at_first(path);
     const Reader& a = at.reader;
     if (!a) return label + "cannot be read as an archive";
@@ -137,7 +209,7 @@ std::variant<std::vector<ArchiveEntry>, std::string> unpack_archive(const fs::pa
             return label + "the archive cannot be read: " + error_of(a.get());
         }
         if (is_plain_file(a.get())) return label + "not an archive";
-        const bool raw = archive_format(a.get()) == ARCHIVE_FORMAT_RAW;
+        const bool raw = archive_format_code(a.get()) == ARCHIVE_FORMAT_RAW;
         const char* given = archive_entry_pathname(entry);
         // A lone compressed file's one entry is named after the file.
         const std::string shown = raw     ? path.stem().string()

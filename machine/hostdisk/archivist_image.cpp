@@ -14,11 +14,20 @@
 #include "dos/descriptor.h"
 #include "dos/fat_image.h"
 #include "dos/host_errors.h"
+#include "lazy/lazy_library.h"
 
 namespace pc::dos {
 namespace {
 
 using namespace std::string_view_literals;
+
+// libdsk, opened at the first image of its formats: a run with none does not load it.
+constexpr LazyLibrary kLibdsk{PC_LIBDSK_SONAME};
+constexpr LazyFunction<decltype(::dsk_close)> dsk_close{kLibdsk, "dsk_close"};
+constexpr LazyFunction<decltype(::dsk_getgeom)> dsk_getgeom{kLibdsk, "dsk_getgeom"};
+constexpr LazyFunction<decltype(::dsk_lread)> dsk_lread{kLibdsk, "dsk_lread"};
+constexpr LazyFunction<decltype(::dsk_open)> dsk_open{kLibdsk, "dsk_open"};
+constexpr LazyFunction<decltype(::dsk_strerror)> dsk_strerror{kLibdsk, "dsk_strerror"};
 
 struct Signature {
     std::string_view bytes;
@@ -51,6 +60,9 @@ std::string libdsk_error(dsk_err_t err) {
 // Every sector of the disk in logical order: cylinder by cylinder, each head's track in turn.
 std::variant<std::vector<uint8_t>, std::string> read_sectors(const char* file,
                                                              const ArchivistFormat& format) {
+    if (std::string why; !kLibdsk.open(&why)) {
+        return std::string(format.name) + " that cannot be read here: " + why;
+    }
     DSK_PDRIVER opened = nullptr;
     // libdsk finds a compression (gzip, squeeze) by itself; the format is told, as its guess
     // among every driver would also try a floppy drive or a directory.

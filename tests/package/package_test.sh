@@ -86,7 +86,8 @@ grep -q "^Copyright (c) 2026 The diskset developers$" "$source_dir/LICENSE" ||
   fail "LICENSE does not name the copyright holder"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libsdl2 libncursesw6 libpng16; do
+# libarchive, libdsk, libchafa and libsixel are opened at their first use, not linked.
+for library in libsdl2 libncursesw6 libpng16 libarchive libdsk libchafa libsixel; do
   grep -q "$library" <<<"$depends" || fail "Depends does not name $library: $depends"
 done
 

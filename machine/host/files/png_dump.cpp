@@ -3,16 +3,24 @@
 
 #include <cstring>
 
+#include "common/screen_image.h"
 #include "files/console_font_file.h"
 #include "files/dumps.h"
-#include "common/screen_image.h"
 #include "hw/video_modes.h"
+#include "lazy/lazy_library.h"
 
 namespace pc::host {
 
 namespace {
 
+// libpng, opened at the first PNG written: a run that writes none does not load it.
+constexpr LazyLibrary kLibpng{PC_LIBPNG_SONAME};
+constexpr LazyFunction<decltype(::png_image_write_to_file)> png_image_write_to_file{
+    kLibpng, "png_image_write_to_file"};
+constexpr LazyFunction<decltype(::png_image_free)> png_image_free{kLibpng, "png_image_free"};
+
 std::optional<std::string> write_png(const Image& image, const std::filesystem::path& file) {
+    if (std::string why; !kLibpng.open(&why)) return "cannot write " + file.string() + ": " + why;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

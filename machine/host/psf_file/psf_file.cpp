@@ -1,14 +1,26 @@
 // A console font file, gzip-compressed or not, read through zlib.
+#include "psf_file/psf_file.h"
+
 #include <zlib.h>
 
 #include <array>
 #include <memory>
 
-#include "psf_file/psf_file.h"
+#include "lazy/lazy_library.h"
 
 namespace pc::psf {
 
 namespace {
+
+// zlib, opened at the first font read: a run that draws no text picture does not load it.
+constexpr LazyLibrary kZlib{PC_ZLIB_SONAME};
+constexpr LazyFunction<decltype(::gzopen)> gzopen{kZlib, "gzopen"};
+constexpr LazyFunction<decltype(::gzread)> gzread{kZlib, "gzread"};
+constexpr LazyFunction<decltype(::gzclose)> gzclose{kZlib, "gzclose"};
+
+struct GzClose {
+    void operator()(gzFile file) const { gzclose(file); }
+};
 
 // Far beyond any console font's size (512 glyphs of 32 x 64 dots and their Unicode table fit
 // in a quarter of it): a larger file, or an endless one such as a device, is not a font.
@@ -17,8 +29,11 @@ constexpr size_t kMostFontBytes = size_t{1} << 20;
 }  // namespace
 
 std::variant<PsfFont, std::string> load_psf(const std::filesystem::path& file) {
+    if (std::string why; !kZlib.open(&why)) {
+        return "cannot read the console font " + file.string() + ": " + why;
+    }
     // gzread passes uncompressed files through unchanged.
-    const std::unique_ptr<gzFile_s, decltype(&gzclose)> in(gzopen(file.c_str(), "rb"), &gzclose);
+    const std::unique_ptr<gzFile_s, GzClose> in(gzopen(file.c_str(), "rb"));
     if (!in) return "cannot read the console font " + file.string();
     std::vector<uint8_t> bytes;
     std::array<uint8_t, 8192> chunk{};

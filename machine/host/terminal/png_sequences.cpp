@@ -1,27 +1,49 @@
 #include "terminal/png_sequences.h"
 
-#include <glib.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string_view>
+
+#include "lazy/lazy_library.h"
 
 namespace pc::host::term {
 
 namespace {
 
+// libpng, opened at the first PNG picture sent: a run that sends none does not load it.
+constexpr LazyLibrary kLibpng{PC_LIBPNG_SONAME};
+constexpr LazyFunction<decltype(::png_image_write_to_memory)> png_image_write_to_memory{
+    kLibpng, "png_image_write_to_memory"};
+
 // kitty takes base64 data in chunks of at most 4096 bytes.
 constexpr size_t kChunk = 4096;
 
+// Three bytes as four characters of 6 bits each, "=" filling the last group.
 std::string base64(const std::string& bytes) {
-    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-    std::string out(text);
-    g_free(text);
+    static constexpr std::string_view kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            group = group << 8 | (k < n ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kDigits[group >> (18 - 6 * k) & 0x3F] : '=';
+        }
+    }
     return out;
 }
 
 }  // namespace
 
 std::string png_file(const Image& picture) {
+    if (!kLibpng.open()) return {};
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(picture.width);
