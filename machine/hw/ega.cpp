@@ -1,6 +1,8 @@
 #include "hw/ega.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "hw/video_modes.h"
 
@@ -35,8 +37,13 @@ constexpr ModeRegisters kTextMode03{{0x03, 0x00, 0x0F, 0x00, 0x02},  // planes 0
 
 }  // namespace
 
-Ega::Ega() {
+Ega::Ega() : planes_(static_cast<Planes*>(std::calloc(1, sizeof(Planes)))) {
+    if (!planes_) throw std::bad_alloc();
     reset_for_mode(kTextMode);
+}
+
+void Ega::FreePlanes::operator()(Planes* planes) const {
+    std::free(planes);
 }
 
 void Ega::reset_for_mode(uint8_t mode) {
@@ -48,7 +55,10 @@ void Ega::reset_for_mode(uint8_t mode) {
     seq_index_ = 0;
     gc_index_ = 0;
     latches_.fill(0);
-    for (auto& p : planes_) p.fill(0);
+    if (planes_written_) {
+        for (auto& p : *planes_) p.fill(0);
+        planes_written_ = false;
+    }
 }
 
 uint8_t Ega::in8(uint16_t port) {
@@ -92,7 +102,7 @@ bool Ega::decodes_a000() const {
 
 uint8_t Ega::read(uint32_t offset) {
     if (!decodes_a000() || offset >= kPlaneBytes) return 0;
-    for (size_t p = 0; p < kPlaneCount; ++p) latches_[p] = planes_[p][offset];
+    for (size_t p = 0; p < kPlaneCount; ++p) latches_[p] = (*planes_)[p][offset];
     if (gc_[kMode] & 0x08) {
         // Read mode 1: a bit is set where every plane that counts matches the compare colour.
         uint8_t match = 0xFF;
@@ -150,14 +160,15 @@ void Ega::write(uint32_t offset, uint8_t value) {
             default:
                 continue;  // mode 3 exists on VGA only
         }
-        planes_[p][offset] = result;
+        (*planes_)[p][offset] = result;
+        planes_written_ = true;
     }
 }
 
 std::vector<uint8_t> Ega::planes_bytes() const {
     std::vector<uint8_t> out;
     out.reserve(kPlaneCount * kPlaneBytes);
-    for (const auto& p : planes_) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : *planes_) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -166,7 +177,7 @@ uint8_t Ega::pixel(size_t x, size_t y) const {
     const unsigned bit = 7 - static_cast<unsigned>(x % 8);
     uint8_t colour = 0;
     for (size_t p = 0; p < kPlaneCount; ++p) {
-        colour = static_cast<uint8_t>(colour | (((planes_[p][at] >> bit) & 1) << p));
+        colour = static_cast<uint8_t>(colour | ((((*planes_)[p][at] >> bit) & 1) << p));
     }
     return colour;
 }

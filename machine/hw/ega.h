@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -61,8 +62,11 @@ class Ega : public PortDevice, public MemoryAperture {
     uint8_t sequencer(uint8_t index) const { return seq_[index & kSeqIndexMask]; }
     uint8_t graphics(uint8_t index) const { return gc_[index & kGcIndexMask]; }
     uint8_t latch(size_t plane) const { return latches_[plane]; }
-    std::span<const uint8_t> plane(size_t p) const { return planes_[p]; }
-    std::span<uint8_t> plane(size_t p) { return planes_[p]; }
+    std::span<const uint8_t> plane(size_t p) const { return (*planes_)[p]; }
+    std::span<uint8_t> plane(size_t p) {
+        planes_written_ = true;
+        return (*planes_)[p];
+    }
     // The four planes back to back, plane 0 first (the .bin dump).
     std::vector<uint8_t> planes_bytes() const;
     // The colour number (0-15) of the pixel at (x, y) of the 640x350 screen.
@@ -76,7 +80,13 @@ class Ega : public PortDevice, public MemoryAperture {
     bool decodes_a000() const;
     uint8_t rotate_and_combine(uint8_t value, size_t plane) const;
 
-    std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount> planes_{};
+    using Planes = std::array<std::array<uint8_t, kPlaneBytes>, kPlaneCount>;
+    struct FreePlanes {
+        void operator()(Planes* planes) const;
+    };
+    // Zeroed pages straight from the system, as the RAM's: a run in text mode never touches them.
+    std::unique_ptr<Planes, FreePlanes> planes_;
+    bool planes_written_ = false;  // since they were last cleared
     std::array<uint8_t, kPlaneCount> latches_{};
     std::array<uint8_t, kSeqIndexMask + 1> seq_{};
     std::array<uint8_t, kGcIndexMask + 1> gc_{};

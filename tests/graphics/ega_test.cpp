@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/machine.h"
 
@@ -284,6 +285,11 @@ TEST_F(EgaTest, ModeSetResetsTheRegistersAndClearsThePlanes) {
         EXPECT_EQ(m.ega().graphics(Ega::kBitMask), 0xFF);
         EXPECT_EQ(m.ega().sequencer(Ega::kMapMask), 0x0F);
         EXPECT_EQ(at(100), (Planes{0, 0, 0, 0}));
+        // Drawn only through the CPU's path, as a program draws.
+        set_mode(0x10);
+        m.ega().write(200, 0x5A);
+        set_mode(mode);
+        for (size_t p = 0; p < 4; ++p) EXPECT_EQ(std::as_const(m.ega()).plane(p)[200], 0) << p;
     }
 }
 

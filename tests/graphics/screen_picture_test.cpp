@@ -7,15 +7,17 @@
 #include <functional>
 
 #include "common/console_font.h"
-#include "files/console_font_file.h"
 #include "common/cp437.h"
-#include "files/dumps.h"
-#include "psf/psf_font.h"
+#include "common/screen_change.h"
 #include "common/screen_image.h"
 #include "common/shown_picture.h"
 #include "core/machine.h"
+#include "files/console_font_file.h"
+#include "files/dumps.h"
 #include "hw/ega.h"
 #include "hw/ega_palette.h"
+#include "hw/video_modes.h"
+#include "psf/psf_font.h"
 #include "support/png.h"
 #include "support/temp_dir.h"
 
@@ -314,6 +316,60 @@ TEST(ShownPicture, RedrawsOnlyTheRowsThatChanged) {
         const RowBand changed = picture.update(m, font, step.phase);
         EXPECT_EQ(changed, (RowBand{step.rows.top * h, step.rows.bottom * h}));
         EXPECT_TRUE(picture.image().pixels == text_image(m, font, step.phase).pixels);
+    }
+}
+
+// What every front-end asks before it draws: a change is reported until it is shown (a front-end
+// that holds a frame back for its frame rate asks again and must still be told), in text rows
+// or graphics lines; what looks no different counts as shown.
+TEST(ScreenChange, SaysWhatChangedUntilShown) {
+    Machine m;
+    ScreenChange change;
+    struct Step {
+        const char* name;
+        std::function<void(Machine&, ScreenChange&)> act;
+        BlinkPhase phase;
+        RowBand rows;
+        bool show;  // the front-end shows what it was told
+    };
+    const Step steps[] = {
+        {"the first look", [](Machine&, ScreenChange&) {}, {}, {0, 25}, false},
+        {"not shown: asked again", [](Machine&, ScreenChange&) {}, {}, {0, 25}, true},
+        {"shown", [](Machine&, ScreenChange&) {}, {}, {}, false},
+        {"a cell",
+         [](Machine& mm, ScreenChange&) { mm.text_cells()[2 * (7 * 80)] = 'x'; },
+         {},
+         {7, 8},
+         false},
+        {"a second cell, the first not shown",
+         [](Machine& mm, ScreenChange&) { mm.text_cells()[2 * (15 * 80)] = 'y'; },
+         {},
+         {7, 16},
+         true},
+        {"the characters' blink with nothing blinking",
+         [](Machine&, ScreenChange&) {},
+         {false, true},
+         {},
+         false},
+        {"and again: it counts as shown", [](Machine&, ScreenChange&) {}, {false, true}, {}, false},
+        {"forgotten", [](Machine&, ScreenChange& c) { c.forget(); }, {false, true}, {0, 25}, true},
+        {"graphics mode",
+         [](Machine& mm, ScreenChange&) { mm.video().mode = kGraphicsMode; },
+         {},
+         {0, 350},
+         true},
+        {"a byte of line 100",
+         [](Machine& mm, ScreenChange&) { mm.ega().plane(2)[100 * Ega::kBytesPerLine + 3] = 1; },
+         {},
+         {100, 101},
+         true},
+        {"graphics does not blink", [](Machine&, ScreenChange&) {}, {false, false}, {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(m, change);
+        EXPECT_EQ(change.look(m, step.phase), step.rows);
+        if (step.show) change.shown();
     }
 }
 

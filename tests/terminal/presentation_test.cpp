@@ -212,6 +212,37 @@ TEST(DriveLabel, OneWayForEveryFrontEnd) {
     }
 }
 
+// The one rule of the drive line with each front-end's limits: the window's title (every drive
+// with something to say), the page (only the drives a disk goes into), the terminal's status
+// line (names cut, at a character of the UTF-8 name, to fit).
+TEST(DriveLine, EachFrontEndsLimits) {
+    const std::vector<DriveStatus> drives = {{'A', true, 0, 2, "DISK1"},
+                                             {'B', true, 1, 3, ""},
+                                             {'C', false, 0, 1, "harddisk"},
+                                             {'D', false, 0, 1, ""},
+                                             {'E', false, 0, 1, "Übersetzung"}};
+    struct Case {
+        const char* what;
+        DriveLineRules rules;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the window", {}, "A: DISK1 (1/2), B: (2/3), C: harddisk, E: Übersetzung"},
+        {"the page", {.removable_only = true}, "A: DISK1 (1/2), B: (2/3)"},
+        {"names cut",
+         {.name_limit = 4, .separator = "  "},
+         "A: DIS~ (1/2)  B: (2/3)  C: har~  E: Üb~"},
+        {"names cut before a character they would split",
+         {.name_limit = 2},
+         "A: D~ (1/2), B: (2/3), C: h~, E: ~"},
+        {"names left out", {.name_limit = 0}, "A: (1/2), B: (2/3)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drive_line(drives, c.rules), c.line) << c.what;
+    }
+    EXPECT_EQ(drive_line({}, {}), "");
+}
+
 // Ctrl+F4 goes through the set and round again; the notice says which disk is in, and says
 // when the set has begun anew.
 TEST(NextDisk, NoticesGoRoundTheSet) {
