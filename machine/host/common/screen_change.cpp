@@ -4,11 +4,42 @@
 #include <span>
 #include <utility>
 
-#include "common/screen_source.h"
 #include "hw/ega.h"
 #include "hw/video_modes.h"
 
 namespace pc::host {
+
+namespace {
+
+// Where the parts of a text screen lie in what screen_source gives: the palette and the mode,
+// the cursor, blinking and its phase, then the cells.
+struct TextSource {
+    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorStart = 20,
+                            kCursorEnd = 21, kBlink = 22, kCharactersOn = 23, kCursorOn = 24,
+                            kCells = 25;
+};
+
+// What the picture of the screen is made of (mode, palette, planes or cells, cursor, blink phase).
+void screen_source(Machine& m, BlinkPhase phase, std::vector<uint8_t>& out) {
+    const VideoState& v = m.video();
+    out.assign(v.palette.begin(), v.palette.end());
+    out.push_back(v.mode);
+    if (v.mode == kGraphicsMode) {
+        for (size_t p = 0; p < 4; ++p) {
+            const auto plane = std::as_const(m.ega()).plane(p);
+            out.insert(out.end(), plane.begin(), plane.end());
+        }
+    } else {
+        // Text blinks and has a cursor; graphics has neither.
+        out.insert(out.end(), {v.cursor_x, v.cursor_y, v.cursor_start, v.cursor_end, v.blink,
+                               phase.characters_on, phase.cursor_on});
+        static_assert(std::tuple_size_v<decltype(v.palette)> == TextSource::kMode);
+        const auto cells = std::as_const(m).text_cells();
+        out.insert(out.end(), cells.begin(), cells.end());
+    }
+}
+
+}  // namespace
 
 RowBand ScreenChange::look(Machine& m, BlinkPhase phase) {
     screen_source(m, phase, taken_);
@@ -28,12 +59,13 @@ RowBand ScreenChange::changed_text_rows() const {
     using S = TextSource;
     const RowBand all{0, kTextRows};
     if (taken_.size() != shown_.size() || taken_.size() < S::kCells) return all;
-    const auto differs = [&](size_t at) { return taken_[at] != shown_[at]; };
+    const auto differs = [&](size_t from, size_t to) {
+        return !std::equal(taken_.begin() + static_cast<ptrdiff_t>(from),
+                           taken_.begin() + static_cast<ptrdiff_t>(to + 1),
+                           shown_.begin() + static_cast<ptrdiff_t>(from));
+    };
     // The palette, the mode or what bit 7 means: every row.
-    for (size_t at = 0; at <= S::kMode; ++at) {
-        if (differs(at)) return all;
-    }
-    if (differs(S::kBlink)) return all;
+    if (differs(0, S::kMode) || differs(S::kBlink, S::kBlink)) return all;
     const auto row_band = [](size_t row) {
         return row < kTextRows ? RowBand{row, row + 1} : RowBand{};
     };
@@ -41,20 +73,16 @@ RowBand ScreenChange::changed_text_rows() const {
     constexpr size_t kRowBytes = kTextColumns * 2;
     for (size_t row = 0; row < kTextRows; ++row) {
         const size_t at = S::kCells + row * kRowBytes;
-        const bool cells_differ =
-            !std::equal(taken_.begin() + static_cast<ptrdiff_t>(at),
-                        taken_.begin() + static_cast<ptrdiff_t>(at + kRowBytes),
-                        shown_.begin() + static_cast<ptrdiff_t>(at));
+        const bool cells_differ = differs(at, at + kRowBytes - 1);
         // A blink of the characters redraws the rows with a blinking cell.
         bool blinks = false;
-        if (differs(S::kCharactersOn) && taken_[S::kBlink]) {
+        if (differs(S::kCharactersOn, S::kCharactersOn) && taken_[S::kBlink]) {
             for (size_t x = 1; x < kRowBytes && !blinks; x += 2) blinks = taken_[at + x] & 0x80;
         }
         if (cells_differ || blinks) changed = changed.joined(row_band(row));
     }
     // The cursor: where it was and where it is.
-    if (differs(S::kCursorX) || differs(S::kCursorY) || differs(S::kCursorStart) ||
-        differs(S::kCursorEnd) || differs(S::kCursorOn)) {
+    if (differs(S::kCursorX, S::kCursorEnd) || differs(S::kCursorOn, S::kCursorOn)) {
         changed =
             changed.joined(row_band(shown_[S::kCursorY])).joined(row_band(taken_[S::kCursorY]));
     }

@@ -1,6 +1,6 @@
 // Whether, and where, the machine's screen changed since a front-end last showed it: the one
-// decision every front-end makes before it draws. What the screen is made of (common/
-// screen_source.h) is far cheaper to take and compare than any picture of it.
+// decision every front-end makes before it draws. What the screen is made of (mode, palette,
+// planes or cells, cursor, blink phase) is far cheaper to take and compare than any picture of it.
 #pragma once
 
 #include <cstdint>
