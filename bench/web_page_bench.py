@@ -32,6 +32,18 @@ def idle_cpu(page, seconds=5.0):
     return (task_seconds(page) - before) / seconds
 
 
+def watch_key_to_frame(page):
+    """Key to frame: window.benchKey is when the last key went down, window.benchFrame when the
+    first picture after the last reset to 0 was put on the canvas."""
+    page.js("""
+        window.benchKey = 0; window.benchFrame = 0;
+        document.getElementById('screen').addEventListener('keydown',
+            () => { window.benchKey = performance.now(); }, true);
+        const show = Module.diskset.showPicture;
+        Module.diskset.showPicture = (...a) => {
+          show(...a); if (!window.benchFrame) window.benchFrame = performance.now(); };""")
+
+
 def count_sleeps(page):
     """From now on, Module.diskset.sleeps counts the machine's sleeps (each one a wake-up)."""
     page.js("""
@@ -61,13 +73,7 @@ def gallery_keys(page, count=20):
     page.run("wingallery")
     page.until(lambda: page.js("return Module.diskset.frames > 0"), "the gallery's first frame")
     page.settle()
-    page.js("""
-        window.benchKey = 0; window.benchFrame = 0;
-        document.getElementById('screen').addEventListener('keydown',
-            () => { window.benchKey = performance.now(); }, true);
-        const show = Module.diskset.showPicture;
-        Module.diskset.showPicture = (...a) => {
-          show(...a); if (!window.benchFrame) window.benchFrame = performance.now(); };""")
+    watch_key_to_frame(page)
     times = []
     for i in range(count):
         time.sleep(0.1)
@@ -97,14 +103,7 @@ def main():
         loaded = page.js("return performance.timing.domContentLoadedEventEnd - performance.timing.navigationStart")
         print("page load (DOM ready): %d ms" % loaded)
         page.keys(t.Keys.ENTER, t.Keys.ENTER, t.Keys.ENTER)
-        # Key to frame: from the key event to the next picture put on the canvas.
-        page.js("""
-            window.benchKey = 0; window.benchFrame = 0;
-            document.getElementById('screen').addEventListener('keydown',
-                () => { window.benchKey = performance.now(); }, true);
-            const show = Module.diskset.showPicture;
-            Module.diskset.showPicture = (...a) => {
-              show(...a); if (!window.benchFrame) window.benchFrame = performance.now(); };""")
+        watch_key_to_frame(page)
         print("idle CPU at the installer's dialog: %.2f%%" % (100 * idle_cpu(page)))
         page.js("window.benchFrame = 0")
         start = time.time()
