@@ -2,7 +2,10 @@
 // its copy, with the size it was left at, and the file and disk behind "Read data error !". The
 // machine keeps them on record and the launcher says them after the run (common/run_notes.h).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,8 +16,11 @@
 #include "dos/disk.h"
 #include "instt/installer.h"
 #include "run/run_notes.h"
+#include "support/child.h"
 #include "support/files.h"
+#include "support/host_tools.h"
 #include "support/key_feed.h"
+#include "support/paths.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/unreadable_file_disk.h"
@@ -50,6 +56,16 @@ struct NoteCase {
     const char* note;       // the one note; @A stands for drive A's host folder
 };
 
+// A one-disk set, in a/, whose MUSIC.DAT takes more than one of the runtime's 64 KB writes;
+// an empty c/ to install into.
+void write_tiny_set(const fs::path& top) {
+    std::string music;
+    for (int i = 0; i < 150 * 1024 + 17; ++i) music += static_cast<char>(i * 7 % 253);
+    pc::test::write_file(top / "a/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
+    pc::test::write_file(top / "a/MUSIC.DAT", music);
+    fs::create_directories(top / "c");
+}
+
 class InstallNotes : public ::testing::TestWithParam<NoteCase> {
   protected:
     void SetUp() override { ASSERT_TRUE(top_.made()); }
@@ -58,11 +74,7 @@ class InstallNotes : public ::testing::TestWithParam<NoteCase> {
 
 TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
     const NoteCase& c = GetParam();
-    std::string music;
-    for (int i = 0; i < 150 * 1024 + 17; ++i) music += static_cast<char>(i * 7 % 253);
-    pc::test::write_file(top_ / "a/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
-    pc::test::write_file(top_ / "a/MUSIC.DAT", music);
-    fs::create_directories(top_ / "c");
+    write_tiny_set(top_.path());
 
     pc::Machine m;
     auto opened = pc::dos::open_disk(top_ / "a", false);
@@ -109,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"ReadError", false, "Read data error !\r\nInstall error !!\r\n",
                                "A:\\MUSIC.DAT could not be read (A:, @A): Input/output error"}),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
+
+// The built installer, headless, told to stop by SIGINT or SIGTERM in the middle of a copy: it
+// powers off there as a terminal run does (exit code 130) and names the file it cut. strace
+// sends the signal as the first 64 KB of MUSIC.DAT reach the target file, so the stop comes at
+// the same place on every run.
+TEST(HeadlessSignals, ASignalMidCopyPowersOffAndNamesTheFileCut) {
+    const fs::path install = pc::test::built_program("install");
+    PC_NEEDS_BUILT(fs::exists(install), install << " is not built");
+    {
+        pc::test::Child probe({"strace", "-qq", "-o", "/dev/null", "true"});
+        const auto status = probe.wait_exit(std::chrono::seconds(30));
+        PC_NEEDS_TOOL(probe.pid() > 0 && status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+                      "strace is needed, and leave to trace");
+    }
+    for (const char* signal : {"SIGINT", "SIGTERM"}) {
+        SCOPED_TRACE(signal);
+        pc::test::TempDir top("install_signal");
+        ASSERT_TRUE(top.made());
+        write_tiny_set(top.path());
+        pc::test::write_file(top.path() / "keys.txt",
+                             "press Enter\npress Enter\npress Enter\ntype \"y\"\n");
+        const fs::path target = top.path() / "c/VELK/MUSIC.DAT";
+        const fs::path said = top.path() / "said.txt";
+        // The leak checker cannot work under a tracer (the sanitizer build would end in its
+        // error).
+        pc::test::Child run(
+            {"strace", "-f", "-qq", "-o", "/dev/null", "-P", target.string(), "-e", "trace=write",
+             "-e", std::string("inject=write:signal=") + signal + ":when=1", install.string(),
+             "--keys", (top.path() / "keys.txt").string(), "--mount",
+             "A=" + (top.path() / "a").string(), "--mount", "C=" + (top.path() / "c").string()},
+            {.environment = {"ASAN_OPTIONS=detect_leaks=0"}, .output = said});
+        const auto status = run.wait_exit(std::chrono::seconds(60));
+        ASSERT_TRUE(status) << "the install did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 130);
+        EXPECT_EQ(pc::test::read_file(said),
+                  "install: interrupted\n"
+                  "install: powered off: C:\\VELK\\MUSIC.DAT left at 65536 bytes\n");
+        EXPECT_EQ(fs::file_size(target), 65536u);
+    }
+}
 
 }  // namespace
 }  // namespace install_test

@@ -117,7 +117,12 @@ bool HeadlessFrontend::run_due_lines(Machine& m) {
     return keys;
 }
 
+void HeadlessFrontend::stop_if_requested() const {
+    if (stop_requested_ && stop_requested_()) throw MachineStop{kExitPowerOff, "interrupted"};
+}
+
 void HeadlessFrontend::wait(Machine& m, MachineTime deadline, WaitKind kind) {
+    stop_if_requested();
     deliver_due_codes(m);
     if (run_due_lines(m)) return;  // let the program take its keys first
 

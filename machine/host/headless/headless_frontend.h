@@ -26,8 +26,14 @@ class HeadlessFrontend : public HostFrontend {
     explicit HeadlessFrontend(KeyScript script, std::filesystem::path base_dir = {},
                               ScreenSnap snap = {});
 
+    // Whether the host asks the run to stop (a signal, natively): looked at in every wait and
+    // poll, it powers the machine off there (kExitPowerOff), as the power-off chord does.
+    using StopRequest = std::function<bool()>;
+    void stop_when(StopRequest requested) { stop_requested_ = std::move(requested); }
+
     MachineTime now() const override { return now_; }
     void wait(Machine& m, MachineTime deadline, WaitKind kind) override;
+    void poll(Machine&) override { stop_if_requested(); }
     void finish(Machine&, int) override {}
 
     // After the script has ended, a program that neither waits for a key nor ends is stopped
@@ -56,9 +62,11 @@ class HeadlessFrontend : public HostFrontend {
     void deliver_due_codes(Machine& m);
     bool script_done() const;
     bool keyboard_taken(Machine& m) const;
+    void stop_if_requested() const;
 
     KeyScript script_;
     ScreenSnap snap_;
+    StopRequest stop_requested_;
     std::filesystem::path base_dir_;
     size_t next_line_ = 0;
     MachineTime line_due_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "common/escaped_text.h"
@@ -14,6 +15,7 @@
 #include "launcher/help_text.h"
 #include "launcher/host_stdout.h"
 #include "launcher/launch_options.h"
+#include "launcher/stop_signals.h"
 #include "launcher/window_module.h"
 #include "run/machine_setup.h"
 #include "run/program_run.h"
@@ -38,10 +40,13 @@ std::unique_ptr<HostFrontend> open_frontend(Machine& machine, const ProgramInfo&
                                             LaunchOptions& opt, std::string& error) {
     std::unique_ptr<HostFrontend> frontend;
     switch (opt.display) {
-        case Display::headless:
-            frontend = std::make_unique<HeadlessFrontend>(std::move(opt.script),
-                                                          std::filesystem::path{}, dump_screen);
+        case Display::headless: {
+            auto headless = std::make_unique<HeadlessFrontend>(
+                std::move(opt.script), std::filesystem::path{}, dump_screen);
+            headless->stop_when(&StopSignals::requested);
+            frontend = std::move(headless);
             break;
+        }
         case Display::terminal:
             frontend = make_terminal_frontend(
                 machine, TerminalOptions{info.name, opt.terminal_graphics}, error);
@@ -87,6 +92,10 @@ int launch(int argc, char** argv, const ProgramInfo& program) {
     auto frontend = open_frontend(machine, info, opt, error);
     if (!frontend) return usage_error(info, error);
 
+    // SIGINT and SIGTERM power a headless run off, as they do a terminal's (which catches them
+    // itself): the files they cut are named below.
+    std::optional<StopSignals> stop_signals;
+    if (opt.display == Display::headless) stop_signals.emplace();
     RunRecord record;
     RunSummary summary = run_program(machine, *frontend, info.program, &record);
     frontend.reset();
