@@ -17,6 +17,8 @@
 #include "instt/installer.h"
 #include "run/machine_setup.h"
 #include "run/program_run.h"
+#include "run/run_notes.h"
+#include "setup/config_file.h"
 #include "setup/setup_run.h"
 #include "web/picked_paths.h"
 #include "web/web_frontend.h"
@@ -37,12 +39,14 @@ constexpr const char* kHardDisk = "/c";
 struct PageProgram {
     std::string_view name;
     Program program;
+    // What the program makes of a file it could not read, said beside the note that names it.
+    FailedReadMeaning failed_read_means = {};
 };
 
 const PageProgram* find_program(std::string_view name) {
     static const PageProgram kPrograms[] = {
         {"install", instt::main},
-        {"setup", setup::setup_program},
+        {"setup", setup::setup_program, setup::failed_read_meaning},
         {"wingallery", wingallery::program},
     };
     for (const auto& p : kPrograms) {
@@ -66,8 +70,13 @@ std::vector<fs::path> floppy_images() {
 // The page's side, in the script of page/page.html.
 EM_JS(void, page_message, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
 EM_JS(void, page_dos_paths, (const char* text), { Module.diskset.dosPaths(UTF8ToString(text)); });
-EM_JS(void, page_finished, (int exit_code, const char* reason, const char* output),
-      { Module.diskset.finished(exit_code, UTF8ToString(reason), UTF8ToString(output)); });
+// `notes`: what the run leaves to say beside the program's own words (run/run_notes.h), one a
+// line.
+EM_JS(void, page_finished,
+      (int exit_code, const char* reason, const char* output, const char* notes), {
+          Module.diskset.finished(exit_code, UTF8ToString(reason), UTF8ToString(output),
+                                  UTF8ToString(notes));
+      });
 
 int refuse(const std::string& message) {
     page_message(message.c_str());
@@ -117,7 +126,12 @@ int run(std::string_view program_name, std::string_view c_folder) {
     WebFrontend frontend(std::get<ConsoleFont>(std::move(font)));
     RunRecord record;
     const RunSummary run = run_program(machine, frontend, program->program, &record);
-    page_finished(run.exit_code, run.stop_reason.c_str(), record.stdout_text().c_str());
+    std::string notes;
+    for (const std::string& note : run_notes(machine, run, program->failed_read_means)) {
+        notes += (notes.empty() ? "" : "\n") + without_slot(note);
+    }
+    page_finished(run.exit_code, run.stop_reason.c_str(), record.stdout_text().c_str(),
+                  notes.c_str());
     return run.exit_code;
 }
 

@@ -12,6 +12,7 @@ import functools
 import http.server
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -167,21 +168,23 @@ def tree_of_zip(data):
     return tree
 
 
+def floppy_image(image, source):
+    """A 1.44 MB floppy image holding what the folder `source` holds."""
+    subprocess.run(["mkfs.fat", "-C", "--invariant", image, "1440"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["mcopy", "-s", "-i", image] +
+                   [os.path.join(source, f) for f in sorted(os.listdir(source))] + ["::/"],
+                   check=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+    return image
+
+
 class Native:
     """The sample disks as floppy images, and the native headless runs over them."""
 
     def __init__(self, work):
         self.work = work
-        self.images = []
-        for n in (1, 2):
-            image = os.path.join(work, "DISK%d.IMG" % n)
-            subprocess.run(["mkfs.fat", "-C", "--invariant", image, "1440"], check=True,
-                           stdout=subprocess.DEVNULL)
-            source = os.path.join(DISKS, "DISK%d" % n)
-            subprocess.run(["mcopy", "-s", "-i", image] +
-                           [os.path.join(source, f) for f in sorted(os.listdir(source))] + ["::/"],
-                           check=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
-            self.images.append(image)
+        self.images = [floppy_image(os.path.join(work, "DISK%d.IMG" % n),
+                                    os.path.join(DISKS, "DISK%d" % n)) for n in (1, 2)]
         self.c = self.install(self.images, "c")
         self.installed = tree_of(self.c)
         # Folders of C: to download on their own: the game's, one deeper, and an empty one.
@@ -954,6 +957,43 @@ class PageTest(unittest.TestCase):
         page.until(lambda: "Pick the folder in step 1" in page.el("message").text,
                    "the dropped folder to be refused with the way round")
         self.assertEqual(page.el("floppy-set").text, shown)
+
+    def test_a_power_off_mid_copy_names_the_file_it_cut_and_its_size(self):
+        # One disk with a file of many blocks. Every look at the page's clock finds a frame gone
+        # by, so the machine takes the page's events at each block it copies; Power off is
+        # pressed once the screen has shown BIG.DAT's copy and 40 blocks more have gone.
+        source = tempfile.mkdtemp(dir=self.work, prefix="big")
+        files = {"DISK.DSK": b"Tiny\r\n1\r\n1\r\n",
+                 "BIG.DAT": bytes(i * 7 % 253 for i in range(400 * 1024 + 17))}
+        for name, data in files.items():
+            with open(os.path.join(source, name), "wb") as f:
+                f.write(data)
+        image = floppy_image(os.path.join(self.work, "BIG.IMG"), source)
+        page = self.page("file://" + PAGE)
+        page.run("install", [image])
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        page.js("""
+            const d = Module.diskset, real = performance.now.bind(performance);
+            let ahead = 0, blocks = -1;
+            performance.now = () => real() + (ahead += 20);
+            const screenText = d.screenText, takeEvent = d.takeEvent;
+            d.screenText = (lines, ...rest) => {
+              if (blocks < 0 && /Write .*BIG\\.DAT/.test(lines)) blocks = 0;
+              return screenText(lines, ...rest);
+            };
+            d.takeEvent = (...args) => {
+              if (blocks >= 0 && ++blocks === 40) document.getElementById("power").click();
+              return takeEvent(...args);
+            };""")
+        page.keys("y")
+        self.assertEqual(page.exit_code(), 130)
+        said = page.el("message").text
+        notes = [line for line in said.splitlines() if line.startswith("powered off: ")]
+        self.assertEqual(len(notes), 1, said)
+        name, size = re.fullmatch(r"powered off: C:\\VELK\\(\S+) left at (\d+) bytes",
+                                  notes[0]).groups()
+        self.assertIn(name, files, said)
+        self.assertTrue(int(size) % 4096 == 0 or int(size) == len(files[name]), said)
 
     def test_the_page_is_under_a_megabyte_gzipped(self):
         with open(PAGE, "rb") as f:
