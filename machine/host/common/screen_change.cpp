@@ -12,11 +12,11 @@ namespace pc::host {
 namespace {
 
 // Where the parts of a text screen lie in what screen_source gives: the palette and the mode,
-// the cursor, blinking and its phase, then the cells.
+// the cursor (its place, then its first and last lines, 20 and 21), blinking and its phase, then
+// the cells.
 struct TextSource {
-    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorStart = 20,
-                            kCursorEnd = 21, kBlink = 22, kCharactersOn = 23, kCursorOn = 24,
-                            kCells = 25;
+    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorEnd = 21,
+                            kBlink = 22, kCharactersOn = 23, kCursorOn = 24, kCells = 25;
 };
 
 // What the picture of the screen is made of (mode, palette, planes or cells, cursor, blink phase).
