@@ -5,7 +5,9 @@
 
 page size gzipped; time to the first frame; key to frame; the idle page's CPU beside an empty
 page's; the sample install in the page and natively headless; setup's idle CPU and how often the
-machine wakes at its screen; key to frame in the gallery, the median of 20 keys.
+machine wakes at its screen; key to frame in the gallery, the median of 20 keys; pick to first
+screen plus the install of a disk of 10,000 small files, in the page and natively; a 3 GB zip
+bomb refused as drive C: its time and what the browser's memory grew by.
 """
 import gzip
 import os
@@ -88,6 +90,69 @@ def gallery_keys(page, count=20):
           % (count, times[len(times) // 2], times[-1]))
 
 
+def many_files(work, native, count=10000):
+    """Disk 1 of the sample with `count` small files more, in folders of 500; disk 2 as it is."""
+    disk1 = os.path.join(work, "MANY", "DISK1")
+    shutil.copytree(os.path.join(t.DISKS, "DISK1"), disk1)
+    for n in range(count):
+        folder = os.path.join(disk1, "MANY%02d" % (n // 500))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "F%04d.TXT" % (n % 500)), "wb") as f:
+            f.write(b"small file %d\r\n" % n)
+    return [disk1, os.path.join(t.DISKS, "DISK2")]
+
+
+def install_many(work, native):
+    floppies = many_files(work, native)
+    c = os.path.join(work, "many-c")
+    os.mkdir(c)
+    start = time.time()
+    native.run("install", ["--mount", "A=" + ",".join(floppies), "--mount", "C=" + c],
+               "press Enter\npress Enter\npress Enter\ntype \"y\"\nswap A\npress Enter\n")
+    natively = time.time() - start
+    page = t.Page(work, "file://" + t.PAGE + "?still")
+    start = time.time()
+    page.pick_floppies(floppies)
+    picked = time.time()
+    page.run("install")
+    page.until(lambda: page.js("return Module.diskset.frames > 0"), "the first frame")
+    first = time.time()
+    page.keys(t.Keys.ENTER, t.Keys.ENTER, t.Keys.ENTER)
+    page.keys("y")
+    page.el("next-disk").click()
+    page.keys(t.Keys.ENTER)
+    code = page.exit_code()
+    in_page = time.time() - start
+    print("  the pick %.2f s, Run to the first screen %.2f s, the install %.2f s"
+          % (picked - start, first - picked, time.time() - first))
+    page.until(lambda: page.el("c-summary").text[:1] not in ("", "0"), "drive C's summary")
+    files = page.el("c-summary").text
+    if code != 0:
+        print("the install in the page failed: %s %s" % (page.el("message").text,
+                                                         page.el("output").text[-400:]))
+    page.close()
+    print("10,000 small files, pick to the first screen and the install: %.2f s in the page "
+          "(exit code %d, C: %s), %.2f s natively headless: %.1fx"
+          % (in_page, code, files, natively, in_page / natively))
+
+
+def bomb(work):
+    """A .zip of one 3 GB file of zeros (about 3 MB), loaded as drive C."""
+    path = os.path.join(work, "bomb.zip")
+    with open(path, "wb") as f:
+        f.write(t.zip_bomb(3 << 30))
+    page = t.Page(work, "file://" + t.PAGE + "?still")
+    before = page.memory()
+    start = time.time()
+    page.el("load-zip").send_keys(path)
+    page.until(lambda: "bomb.zip" in page.el("message").text, "the bomb to be refused")
+    took = time.time() - start
+    grew = page.memory() - before
+    print("3 GB zip bomb (%d bytes) as drive C: refused in %.2f s, the browser's memory %+.0f MB: %s"
+          % (os.path.getsize(path), took, grew / 1e6, page.el("message").text))
+    page.close()
+
+
 def main():
     work = tempfile.mkdtemp(prefix="page_bench")
     try:
@@ -134,6 +199,8 @@ def main():
         native.run("install", ["--mount", "A=" + ",".join(native.images), "--mount", "C=" + c],
                    "press Enter\npress Enter\npress Enter\ntype \"y\"\nswap A\npress Enter\n")
         print("sample install natively headless (whole run): %.2f s" % (time.time() - start))
+        install_many(work, native)
+        bomb(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "browserdisk/unpacked_archive.h"
 #include "common/console_font.h"
 #include "common/run_record.h"
 #include "dos/dos.h"
+#include "dos/fat_image.h"
+#include "dos/file_kind.h"
 #include "dos/memory_disk.h"
 #include "instt/installer.h"
 #include "run/machine_setup.h"
@@ -55,13 +58,21 @@ const PageProgram* find_program(std::string_view name) {
     return nullptr;
 }
 
-// The floppies in the order picked: one slot a disk, each holding the image or the folder by
-// its name.
+// The floppies in the order picked: one slot a pick, each holding the image or the folder by its
+// name, or an archive the page unpacked (browserdisk/unpacked_archive.h).
 std::vector<fs::path> floppy_images() {
     std::vector<fs::path> images;
     std::error_code ec;
     for (const auto& slot : fs::directory_iterator(kFloppies, ec)) {
-        for (const auto& file : fs::directory_iterator(slot.path(), ec)) images.push_back(file);
+        for (const auto& file : fs::directory_iterator(slot.path(), ec)) {
+            if (file.path().filename() != dos::kUnpackedArchiveFolder) {
+                images.push_back(file);
+                continue;
+            }
+            for (const auto& archive : fs::directory_iterator(file.path(), ec)) {
+                images.push_back(archive);
+            }
+        }
     }
     std::sort(images.begin(), images.end());
     return images;
@@ -70,6 +81,7 @@ std::vector<fs::path> floppy_images() {
 // The page's side, in the script of page/page.html.
 EM_JS(void, page_message, (const char* text), { Module.diskset.message(UTF8ToString(text)); });
 EM_JS(void, page_dos_paths, (const char* text), { Module.diskset.dosPaths(UTF8ToString(text)); });
+EM_JS(void, page_file_kind, (const char* text), { Module.diskset.fileKind(UTF8ToString(text)); });
 // `notes`: what the run leaves to say beside the program's own words (run/run_notes.h), one a
 // line.
 EM_JS(void, page_finished,
@@ -114,6 +126,8 @@ int run(std::string_view program_name, std::string_view c_folder) {
     if (const auto bad = disk->add_tree(kHardDisk)) {
         return refuse("drive C holds " + *bad + ", which is no DOS name: empty drive C");
     }
+    std::error_code ec;
+    fs::remove_all(kHardDisk, ec);  // the disk holds its own copy now
     dos.mount_disk('C', std::move(disk));
     if (!c_folder.empty() && dos.chdir("C:\\" + std::string(c_folder)) != 0) {
         return refuse("drive C has no folder " + std::string(c_folder));
@@ -154,6 +168,23 @@ bool dos_paths(const std::string& lines) {
     return true;
 }
 
+// See `diskset_file_kind`.
+std::string file_kind(const std::string& name, std::span<const uint8_t> head, uint64_t size) {
+    if (size == 0) return name + ": 0 bytes, an empty file and no disk image";
+    const auto kind = dos::kind_of(head);
+    if (kind == "a ZIP archive") return "zip";
+    if (kind == "a gzip-compressed file") return "gzip";
+    if (kind && (kind->ends_with("archive") || kind->ends_with("compressed file"))) {
+        return name + ": " + *kind + ", which the page cannot open; unpack it and pick the images";
+    }
+    if (size > dos::FatImage::kMaxImageBytes) {
+        return name + ": " + (kind ? *kind + " of " : std::string()) + dos::size_in_words(size) +
+               ", more than a floppy image holds";
+    }
+    if (kind) return name + ": " + *kind + ", not a disk image";
+    return "image";
+}
+
 }  // namespace
 
 }  // namespace pc::host
@@ -167,4 +198,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int diskset_run(const char* program, const char*
 // the same order, and answers 1; or hands it why they cannot be, and answers 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int diskset_dos_paths(const char* host_paths) {
     return pc::host::dos_paths(host_paths) ? 1 : 0;
+}
+
+// What the picked file `name` of `size` bytes, beginning with `head` (its first bytes, up to 512),
+// is to drive A: hands the page "image" (read as one when inserted), "zip" or "gzip" (an archive
+// the page unpacks), or the line that refuses it, naming it.
+extern "C" EMSCRIPTEN_KEEPALIVE void diskset_file_kind(const char* name, const uint8_t* head,
+                                                       int head_size, double size) {
+    const std::string kind = pc::host::file_kind(
+        name, {head, static_cast<size_t>(std::max(head_size, 0))}, static_cast<uint64_t>(size));
+    pc::host::page_file_kind(kind.c_str());
 }

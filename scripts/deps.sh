@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the programs and the tests need; only what is
-# missing, and silently when nothing is.
+# Installs the Debian packages that the build, the programs and the tests need, and the npm
+# packages that the page carries inside it (page/package.json); only what is missing, and
+# silently when nothing is.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The page's libraries, as its lock file names them (npm ci: exactly those versions).
+page_modules() {
+  local page="$root/page"
+  [ -f "$page/package-lock.json" ] || return 0  # a copy of the scripts alone
+  if [ ! -f "$page/node_modules/.package-lock.json" ] ||
+     [ "$page/package-lock.json" -nt "$page/node_modules/.package-lock.json" ]; then
+    (cd "$page" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
 
 packages=(
   g++ make cmake pkg-config ccache
@@ -11,7 +23,7 @@ packages=(
   libarchive-dev libdsk4-dev zip p7zip-full xz-utils libdsk-utils
   console-data dosfstools mtools xvfb x11-apps x11-xkb-utils xdotool xauth clang libclang-rt-14-dev
   help2man dpkg-dev man-db strace
-  emscripten chromium chromium-driver python3-selenium
+  emscripten nodejs chromium chromium-driver python3-selenium
 )
 
 missing=()
@@ -20,7 +32,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Debian's npm, unless the nodejs installed brings its own.
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -eq 0 ]; then
+  page_modules
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 SUDO=""
@@ -34,3 +51,4 @@ quiet_apt() {
 }
 quiet_apt update -qq
 quiet_apt install -y -qq --no-install-recommends "${missing[@]}"
+page_modules

@@ -12,13 +12,9 @@
 #include <variant>
 #include <vector>
 
-namespace pc::dos {
+#include "dos/archive_disks.h"
 
-struct ArchiveEntry {
-    std::string path;  // relative, '/'-separated, without "." parts or a trailing slash
-    bool directory = false;
-    std::vector<uint8_t> bytes;
-};
+namespace pc::dos {
 
 struct ArchiveLimits {
     // A floppy set is a few MB: forty 1.44 MB disks are 56 MiB. Beyond 64 MiB an archive holds

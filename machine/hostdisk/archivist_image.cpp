@@ -137,4 +137,15 @@ std::variant<std::vector<uint8_t>, std::string> read_archivist_image(
     return read_sectors(name.c_str(), format);
 }
 
+bool ArchivistForms::is_image(std::span<const uint8_t> bytes) const {
+    return ImageForms::is_image(bytes) || archivist_format(bytes).has_value();
+}
+
+std::variant<std::vector<uint8_t>, std::string> ArchivistForms::plain_image(
+    std::vector<uint8_t> bytes) const {
+    const auto format = archivist_format(bytes);
+    if (!format) return bytes;
+    return read_archivist_image(bytes, *format);
+}
+
 }  // namespace pc::dos

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "dos/archive_disks.h"
+
 namespace pc::dos {
 
 struct ArchivistFormat {
@@ -29,5 +31,13 @@ std::variant<std::vector<uint8_t>, std::string> read_archivist_image(
 // The same for an image held in memory (one found in an archive).
 std::variant<std::vector<uint8_t>, std::string> read_archivist_image(std::span<const uint8_t> bytes,
                                                                      const ArchivistFormat& format);
+
+// An archive's images as the host reads them: FAT images and archivists' images alike.
+class ArchivistForms final : public ImageForms {
+  public:
+    bool is_image(std::span<const uint8_t> bytes) const override;
+    std::variant<std::vector<uint8_t>, std::string> plain_image(
+        std::vector<uint8_t> bytes) const override;
+};
 
 }  // namespace pc::dos

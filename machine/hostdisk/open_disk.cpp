@@ -6,15 +6,15 @@
 
 #include <cerrno>
 
-#include "hostdisk/archive_disks.h"
-#include "hostdisk/archive_reader.h"
-#include "hostdisk/archivist_image.h"
+#include "dos/archive_disks.h"
 #include "dos/descriptor.h"
-#include "hostdisk/device_image.h"
 #include "dos/disk.h"
 #include "dos/file_kind.h"
-#include "hostdisk/host_directory_disk.h"
 #include "dos/image_disk.h"
+#include "hostdisk/archive_reader.h"
+#include "hostdisk/archivist_image.h"
+#include "hostdisk/device_image.h"
+#include "hostdisk/host_directory_disk.h"
 
 namespace pc::dos {
 
@@ -91,13 +91,13 @@ std::variant<ArchiveDisks, std::string> archive_disks(const fs::path& path) {
     auto unpacked = unpack_archive(path);
     if (auto* error = std::get_if<std::string>(&unpacked)) return std::move(*error);
     ArchiveDisks disks{std::get<std::vector<ArchiveEntry>>(std::move(unpacked)), {}};
-    disks.names = archive_disk_names(disks.entries);
+    disks.names = archive_disk_names(disks.entries, ArchivistForms{});
     if (disks.names.empty()) return path.filename().string() + ": the archive holds no files";
     return disks;
 }
 
 Opened disk_of_archive(const ArchiveDisks& disks, const fs::path& path, const std::string& name) {
-    auto opened = archive_disk(disks.entries, name);
+    auto opened = archive_disk(disks.entries, name, ArchivistForms{});
     if (auto* error = std::get_if<std::string>(&opened)) {
         return path.filename().string() + ": " + *error;
     }

@@ -14,7 +14,6 @@
 
 #include "dos/disk.h"
 #include "dos/dos.h"
-#include "hostdisk/archive_disks.h"
 #include "hostdisk/archive_reader.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

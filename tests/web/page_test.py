@@ -9,13 +9,16 @@ runs of the same disks: the screen pixel for pixel, drive C byte for byte.
 """
 import base64
 import functools
+import gzip
 import http.server
 import io
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -157,6 +160,24 @@ def zip_of(entries):
     return out.getvalue()
 
 
+def zip_bomb(size, name="ZEROS.DAT"):
+    """A .zip of one file of `size` zero bytes, deflated (3 GB pack into about 3 MB)."""
+    deflate = zlib.compressobj(1, zlib.DEFLATED, -15)
+    chunk, packed, crc = bytes(1 << 20), [], 0
+    for _ in range(size >> 20):
+        packed.append(deflate.compress(chunk))
+        crc = zlib.crc32(chunk, crc)
+    data = b"".join(packed) + deflate.flush()
+    name = name.encode()
+    # Written by hand: zipfile would deflate the gigabytes once more.
+    local = struct.pack("<IHHHHHIIIHH", 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(data), size,
+                        len(name), 0) + name
+    central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014b50, 20, 20, 0, 8, 0, 0x21, crc,
+                          len(data), size, len(name), 0, 0, 0, 0, 0x20, 0) + name
+    end = struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, 1, 1, len(central), len(local) + len(data), 0)
+    return local + data + central + end
+
+
 def tree_of_zip(data):
     tree = {}
     with zipfile.ZipFile(io.BytesIO(data)) as z:
@@ -279,6 +300,23 @@ class Page:
         self.driver = webdriver.Chrome(options=options, service=service)
         self.open(url)
 
+    def memory(self):
+        """The resident memory of every process of this browser (found by its profile), in
+        bytes: what a page's tab costs the machine, ArrayBuffers and all."""
+        profile = self.driver.capabilities["chrome"]["userDataDir"].encode()
+        total = 0
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if profile not in f.read():
+                        continue
+                with open("/proc/%s/status" % pid) as f:
+                    total += next(int(line.split()[1]) * 1024 for line in f
+                                  if line.startswith("VmRSS:"))
+            except (OSError, StopIteration):
+                pass  # a process that ended meanwhile
+        return total
+
     def open(self, url):
         self.driver.get(url)
         self.until(lambda: self.js("return document.body.dataset.ready === '1'"), "the page starts")
@@ -299,10 +337,18 @@ class Page:
             raise AssertionError("waited %ds for %s; the page says: %r, output %r" % (
                 timeout, what, self.el("message").text, self.el("output").text))
 
+    def pick(self, input_id, path):
+        """`path` picked in the file input `input_id`, once the page has read it."""
+        picks = self.js("return Number(document.body.dataset.picks || 0)")
+        self.el(input_id).send_keys(path)
+        if input_id in ("floppies", "floppy-folder"):
+            self.until(lambda: self.js("return Number(document.body.dataset.picks || 0)") > picks,
+                       "the page to read " + os.path.basename(path))
+
     def pick_floppies(self, floppies):
         """Each path a disk of drive A, in this order: a folder or an image."""
         for path in floppies:
-            self.el("floppy-folder" if os.path.isdir(path) else "floppies").send_keys(path)
+            self.pick("floppy-folder" if os.path.isdir(path) else "floppies", path)
 
     def run(self, program, floppies=()):
         self.driver.find_element(By.CSS_SELECTOR, "#program option[value=%s]" % program).click()
@@ -1000,14 +1046,162 @@ class PageTest(unittest.TestCase):
             self.assertLess(len(zlib.compress(f.read(), 9)), 1 << 20)
 
     def test_a_file_that_is_no_floppy_image_is_named_before_anything_runs(self):
-        bad = os.path.join(self.work, "NOTES.IMG")
-        with open(bad, "wb") as f:
-            f.write(b"not a disk" * 100)
+        # One that only looks like an image when read as one is named when Run inserts it; a
+        # file of a kind known is named for it when picked, and does not come to drive A.
         page = self.page("file://" + PAGE)
-        page.run("install", [bad])
+        junk, notes = os.path.join(self.work, "JUNK.IMG"), os.path.join(self.work, "NOTES.IMG")
+        with open(junk, "wb") as f:
+            f.write(bytes(range(256)) * 4)
+        with open(notes, "wb") as f:
+            f.write(b"not a disk" * 100)
+        page.run("install", [junk])
         self.assertEqual(page.exit_code(), 2)
-        self.assertIn("NOTES.IMG", page.el("message").text)
+        self.assertIn("JUNK.IMG: ", page.el("message").text)
         self.assertEqual(page.js("return Module.diskset.frames"), 0)
+        page.el("clear-floppies").click()
+        page.pick_floppies([notes])
+        self.assertEqual(page.el("message").text,
+                         "NOTES.IMG: a text file, not a disk image: no disk added.")
+        self.assertEqual(page.el("floppy-set").text, "Drive A: no floppies.")
+
+    def test_archives_of_the_sample_floppies_install_as_its_images_do(self):
+        accept = self.page("file://" + PAGE).el("floppies").get_attribute("accept").split(",")
+        for form in (".img", ".ima", ".vfd", ".flp", ".dsk", ".144", ".zip", ".gz"):
+            self.assertIn(form, accept)
+        images = [(os.path.basename(p), open(p, "rb").read()) for p in self.native.images]
+        folders = []
+        for n in (1, 2):
+            for path, data in sorted(tree_of(os.path.join(DISKS, "DISK%d" % n)).items()):
+                folders.append(("DISK%d/%s" % (n, path), data))
+        gz = []
+        for name, data in images:
+            gz.append(os.path.join(self.work, name + ".GZ"))
+            with open(gz[-1], "wb") as f:
+                f.write(gzip.compress(data))
+        for what, picks, shown in (
+                ("a zip of the images", {"V.ZIP": zip_of(images)}, "Drive A: 1 V.ZIP (archive)"),
+                ("a zip of one folder a disk", {"F.ZIP": zip_of(folders)},
+                 "Drive A: 1 F.ZIP (archive)"),
+                ("one .img.gz a disk", gz, "Drive A: 1 DISK1.IMG.GZ (archive), "
+                                           "2 DISK2.IMG.GZ (archive)")):
+            with self.subTest(what):
+                if isinstance(picks, dict):
+                    for name, data in picks.items():
+                        with open(os.path.join(self.work, name), "wb") as f:
+                            f.write(data)
+                    picks = [os.path.join(self.work, name) for name in picks]
+                page = Page(self.work, "file://" + PAGE + STILL)
+                try:
+                    page.pick_floppies(picks)
+                    self.assertEqual(page.el("floppy-set").text, shown)
+                    self.assertEqual(self.install(page, floppies=[]), 0, page.el("message").text)
+                    self.assertIn("Install OK !!", page.el("output").text)
+                    self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
+                finally:
+                    page.close()
+
+    def test_the_same_folder_picked_again_is_the_next_disk(self):
+        # One floppy drive, mounted by the desktop at one place: disk 1 picked, then disk 2 in
+        # the same folder.
+        floppy = os.path.join(self.work, "FLOPPY")
+        page = self.page("file://" + PAGE + STILL)
+        for n in (1, 2):
+            shutil.rmtree(floppy, ignore_errors=True)
+            shutil.copytree(os.path.join(DISKS, "DISK%d" % n), floppy)
+            page.pick_floppies([floppy])
+        self.assertEqual(page.el("floppy-set").text, "Drive A: 1 FLOPPY (folder), 2 FLOPPY (folder)")
+        self.assertEqual(self.install(page, floppies=[]), 0, page.el("message").text)
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed_as_picked(
+            [os.path.join(DISKS, "DISK1"), os.path.join(DISKS, "DISK2")]))
+
+    def test_hostile_archives_and_huge_files_are_refused_by_name_with_memory_bounded(self):
+        def write(name, data):
+            path = os.path.join(self.work, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            return path
+        page = self.page("file://" + PAGE + STILL)
+
+        # zip64: 100,000 entries, loaded whole as drive C.
+        many = write("MANY.ZIP", zip_of([("D%03d/F%03d.TXT" % (n // 1000, n % 1000), b"%d" % n)
+                                         for n in range(100000)]))
+        with open(many, "rb") as f:
+            self.assertIn(b"PK\x06\x06", f.read())  # the zip64 end of its directory
+        page.pick("load-zip", many)
+        page.until(lambda: "is drive C now" in page.el("message").text, "MANY.ZIP to be drive C")
+        page.until(lambda: page.el("c-summary").text.startswith("100000 files, 488890 bytes."),
+                   "drive C to hold the 100,000 files")
+
+        # A bomb of 3 GB, as drive C and as a floppy set: refused by what it declares, and what
+        # the browser holds grows by far less than it would unpack to (the benchmark gives the
+        # figure; this bound holds on any Chromium).
+        bomb = write("BOMB.ZIP", zip_bomb(3 << 30))
+        before = page.memory()
+        page.pick("load-zip", bomb)
+        page.until(lambda: "BOMB.ZIP" in page.el("message").text, "BOMB.ZIP to be refused")
+        self.assertEqual(page.el("message").text,
+                         "BOMB.ZIP: it unpacks to 3.0 GB (3221225472 bytes), more than drive C "
+                         "may hold (512.0 MB (536870912 bytes) and 131072 entries): nothing "
+                         "unpacked: drive C is as it was.")
+        self.assertLess(page.memory() - before, 1 << 30)
+        self.assertTrue(page.el("c-summary").text.startswith("100000 files"))
+
+        huge = os.path.join(self.work, "HUGE.IMG")
+        with open(huge, "wb") as f:
+            f.truncate(3 << 30)  # sparse: 3 GB that take no room
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("DISK1.IMG", open(self.native.images[0], "rb").read())
+        lying = bytearray(out.getvalue())
+        at = lying.rfind(b"PK\x01\x02")
+        lying[at + 24:at + 28] = (100).to_bytes(4, "little")  # declares 100 bytes of 1.44 MB
+        tar = io.BytesIO()
+        with tarfile.open(fileobj=tar, mode="w") as t:
+            t.add(self.native.images[0], "DISK1.IMG")
+        for path, said in (
+                (huge, "HUGE.IMG: 3.0 GB (3221225472 bytes), more than a floppy image holds"),
+                (bomb, "BOMB.ZIP: it unpacks to 3.0 GB (3221225472 bytes), more than a floppy set "
+                       "may hold (64.0 MB (67108864 bytes) and 65536 entries): nothing unpacked"),
+                (write("V.7Z", b"7z\xbc\xaf\x27\x1c" + bytes(100)),
+                 "V.7Z: a 7-Zip archive, which the page cannot open; unpack it and pick the images"),
+                (write("V.RAR", b"Rar!\x1a\x07\x00" + bytes(100)),
+                 "V.RAR: a RAR archive, which the page cannot open; unpack it and pick the images"),
+                (write("V.TGZ", gzip.compress(tar.getvalue())),
+                 "V.TGZ: a tar archive, which the page cannot open; unpack it and pick the images"),
+                (write("OUT.ZIP", zip_of([("../DISK1.IMG", b"x")])),
+                 "OUT.ZIP: ../DISK1.IMG leads outside its folder"),
+                (write("LYING.ZIP", bytes(lying)),
+                 "LYING.ZIP: DISK1.IMG is damaged (its CRC is not the one the archive declares)"),
+                (write("EMPTY.IMG", b""), "EMPTY.IMG: 0 bytes, an empty file and no disk image")):
+            with self.subTest(os.path.basename(path)):
+                page.js("document.getElementById('message').textContent = ''")
+                page.pick_floppies([path])
+                self.assertEqual(page.el("message").text, said + ": no disk added.")
+                self.assertEqual(page.el("floppy-set").text, "Drive A: no floppies.")
+        self.assertLess(page.memory() - before, 1 << 30)
+
+    def test_another_tab_cannot_write_drive_c_during_a_run(self):
+        # The storage itself refuses the other tab, whatever its page offers or a script does.
+        server = StaticServer(os.path.dirname(PAGE))
+        self.addCleanup(server.close)
+        url = server.origin + "/" + os.path.basename(PAGE) + STILL
+        page = self.page(url)
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER, Keys.ENTER)
+        page.wait_for_picture(self.native.path("c-dialog.png"))
+        first = page.driver.current_window_handle
+        page.driver.switch_to.new_window("tab")
+        page.open(url)
+        # Past the page's buttons, straight to its storage.
+        self.assertEqual(page.js("return DriveC.put('X.TXT', new Uint8Array(1))"), 0)
+        self.assertFalse(page.js("return DriveC.clear()"))
+        self.assertFalse(page.js("return DriveC.replace([{path: 'X.TXT', data: new Uint8Array(1)}])"))
+        page.driver.switch_to.window(first)
+        page.keys("y")
+        page.el("next-disk").click()
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c()), self.native.installed)
 
 
 if __name__ == "__main__":

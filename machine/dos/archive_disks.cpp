@@ -1,4 +1,4 @@
-#include "hostdisk/archive_disks.h"
+#include "dos/archive_disks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,6 @@
 #include "dos/fat_boot_sector.h"
 #include "dos/image_disk.h"
 #include "dos/memory_disk.h"
-#include "hostdisk/archivist_image.h"
 
 namespace pc::dos {
 namespace {
@@ -30,11 +29,6 @@ std::optional<std::string_view> below(std::string_view path, std::string_view fo
         return std::nullopt;
     }
     return path.substr(folder.size() + 1);
-}
-
-bool is_disk_image(const std::vector<uint8_t>& bytes) {
-    return std::holds_alternative<FatGeometry>(parse_boot_sector(bytes)) ||
-           archivist_format(bytes).has_value();
 }
 
 struct TopLevel {
@@ -61,14 +55,11 @@ TopLevel top_of(const std::vector<ArchiveEntry>& entries, const std::string& fol
     return top;
 }
 
-std::variant<std::unique_ptr<Disk>, std::string> image_disk(const ArchiveEntry& file) {
-    std::vector<uint8_t> bytes = file.bytes;
-    if (const auto format = archivist_format(bytes)) {
-        auto read = read_archivist_image(bytes, *format);
-        if (auto* error = std::get_if<std::string>(&read)) return file.path + ": " + *error;
-        bytes = std::get<std::vector<uint8_t>>(std::move(read));
-    }
-    auto opened = FatImage::open_bytes(std::move(bytes));
+std::variant<std::unique_ptr<Disk>, std::string> image_disk(const ArchiveEntry& file,
+                                                            const ImageForms& forms) {
+    auto plain = forms.plain_image(file.bytes);
+    if (auto* error = std::get_if<std::string>(&plain)) return file.path + ": " + *error;
+    auto opened = FatImage::open_bytes(std::get<std::vector<uint8_t>>(std::move(plain)));
     if (auto* error = std::get_if<std::string>(&opened)) return file.path + ": " + *error;
     return std::make_unique<ImageDisk>(
         std::make_shared<const FatImage>(std::get<FatImage>(std::move(opened))));
@@ -131,6 +122,15 @@ std::variant<std::unique_ptr<Disk>, std::string> tree_disk(const std::vector<Arc
 
 }  // namespace
 
+bool ImageForms::is_image(std::span<const uint8_t> bytes) const {
+    return std::holds_alternative<FatGeometry>(parse_boot_sector(bytes));
+}
+
+std::variant<std::vector<uint8_t>, std::string> ImageForms::plain_image(
+    std::vector<uint8_t> bytes) const {
+    return bytes;
+}
+
 bool disk_name_before(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
@@ -159,7 +159,8 @@ bool disk_name_before(std::string_view a, std::string_view b) {
     return a < b;  // the same but for case or leading zeros: still one order
 }
 
-std::vector<std::string> archive_disk_names(const std::vector<ArchiveEntry>& entries) {
+std::vector<std::string> archive_disk_names(const std::vector<ArchiveEntry>& entries,
+                                            const ImageForms& forms) {
     std::string folder;
     TopLevel top = top_of(entries, folder);
     while (top.files.empty() && top.folders.size() == 1) {
@@ -168,7 +169,7 @@ std::vector<std::string> archive_disk_names(const std::vector<ArchiveEntry>& ent
     }
     std::vector<std::string> names;
     for (const ArchiveEntry* file : top.files) {
-        if (is_disk_image(file->bytes)) names.push_back(file->path);
+        if (forms.is_image(file->bytes)) names.push_back(file->path);
     }
     if (names.empty() && top.files.empty() && !top.folders.empty()) {
         names.assign(top.folders.begin(), top.folders.end());
@@ -180,9 +181,9 @@ std::vector<std::string> archive_disk_names(const std::vector<ArchiveEntry>& ent
 }
 
 std::variant<std::unique_ptr<Disk>, std::string> archive_disk(
-    const std::vector<ArchiveEntry>& entries, const std::string& name) {
+    const std::vector<ArchiveEntry>& entries, const std::string& name, const ImageForms& forms) {
     for (const ArchiveEntry& e : entries) {
-        if (e.path == name && !e.directory) return image_disk(e);
+        if (e.path == name && !e.directory) return image_disk(e, forms);
     }
     const bool known =
         name.empty() || std::any_of(entries.begin(), entries.end(), [&](const ArchiveEntry& e) {
