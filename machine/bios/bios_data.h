@@ -5,6 +5,9 @@
 
 namespace pc::bda {
 inline constexpr uint32_t kShiftFlags = 0x417;
+// Its bits.
+inline constexpr uint8_t kRightShiftDown = 0x01, kLeftShiftDown = 0x02, kCtrlDown = 0x04,
+                         kAltDown = 0x08, kNumLockOn = 0x20, kCapsLockOn = 0x40;
 inline constexpr uint32_t kAltKeypadCode = 0x419;  // the number typed so far with Alt held
 inline constexpr uint32_t kKeyBufferHead = 0x41A;
 inline constexpr uint32_t kKeyBufferTail = 0x41C;

@@ -18,6 +18,14 @@ std::optional<uint16_t> typed_key_word(uint8_t code, bool extended, uint8_t shif
         return translate(code, extended, shift_flags);
     }
     if (typed.kind == TypedChar::Kind::nothing) return std::nullopt;
+    // Ctrl with a letter gives its control code (Ctrl+Z 1Ah) whichever key the layout has the
+    // letter on, as a country's keyboard driver does; Ctrl with any other key keeps the word of
+    // the key's place.
+    if ((shift_flags & bda::kCtrlDown) && !(shift_flags & bda::kAltDown)) {
+        const auto upper = static_cast<uint8_t>(typed.code & ~0x20);
+        if (upper < 'A' || upper > 'Z') return translate(code, extended, shift_flags);
+        return static_cast<uint16_t>(code << 8 | (upper & 0x1F));
+    }
     return static_cast<uint16_t>(code << 8 | typed.code);
 }
 

@@ -10,9 +10,8 @@ namespace pc::bios {
 
 namespace {
 
-// Shift flags at 0040:0017.
-constexpr uint8_t kRightShiftDown = 0x01, kLeftShiftDown = 0x02, kCtrlDown = 0x04, kAltDown = 0x08,
-                  kCapsLockOn = 0x40, kNumLockOn = 0x20;
+using bda::kAltDown, bda::kCapsLockOn, bda::kCtrlDown, bda::kLeftShiftDown, bda::kNumLockOn,
+    bda::kRightShiftDown;
 
 // The words of the standard PC keyboard BIOS for make codes 01h..58h: normal, Shift, Ctrl, Alt.
 // 0 means the combination gives no word.
