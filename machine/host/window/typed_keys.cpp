@@ -17,12 +17,24 @@ bool combination(const SDL_KeyboardEvent& key) {
     return (key.keysym.mod & (KMOD_CTRL | KMOD_LALT)) != 0;
 }
 
+bool ctrl_only(const SDL_KeyboardEvent& key) {
+    return (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
+}
+
 }  // namespace
 
 void TypedKeys::key_down(Machine& m, const SDL_KeyboardEvent& key) {
     flush(m);
     if (layout_key(key.keysym.scancode) && !combination(key)) {
         pending_ = key;
+        return;
+    }
+    // Ctrl types no text: the layout's letter on the key comes from its key symbol, and the
+    // BIOS gives Ctrl with it (Ctrl+Z on a German keyboard is the key at the US Y).
+    if (layout_key(key.keysym.scancode) && ctrl_only(key) && key.keysym.sym >= SDLK_a &&
+        key.keysym.sym <= SDLK_z) {
+        m.keyboard_controller().enqueue_typed(set1_codes(key.keysym.scancode, true),
+                                              TypedChar::of(static_cast<uint8_t>(key.keysym.sym)));
         return;
     }
     m.keyboard_controller().enqueue(set1_codes(key.keysym.scancode, true));
