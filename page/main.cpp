@@ -12,6 +12,7 @@
 
 #include "browserdisk/unpacked_archive.h"
 #include "common/console_font.h"
+#include "common/cp437.h"
 #include "common/run_record.h"
 #include "dos/dos.h"
 #include "dos/fat_image.h"
@@ -144,8 +145,9 @@ int run(std::string_view program_name, std::string_view c_folder) {
     for (const std::string& note : run_notes(machine, run, program->failed_read_means)) {
         notes += (notes.empty() ? "" : "\n") + without_slot(note);
     }
-    page_finished(run.exit_code, run.stop_reason.c_str(), record.stdout_text().c_str(),
-                  notes.c_str());
+    // The page's text is Unicode: what the program wrote is DOS text ("C:\SP\x84L").
+    page_finished(run.exit_code, run.stop_reason.c_str(),
+                  dos_text_to_utf8(record.stdout_text()).c_str(), notes.c_str());
     return run.exit_code;
 }
 

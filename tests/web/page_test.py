@@ -768,32 +768,46 @@ class PageTest(unittest.TestCase):
         if shift:
             send({"type": "keyUp", "code": "ShiftLeft", "key": "Shift"})
 
+    def type_directory(self, page, layout, word):
+        """The installer's dialog, the directory typed with `layout`'s keys and confirmed with
+        the key labelled Y."""
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER)
+        page.el("screen").click()
+        for letter in word:
+            self.layout_key(page, *layout[letter])
+        page.settle()
+        page.keys(Keys.ENTER)
+        self.layout_key(page, *layout["Y"])  # the key labelled Y confirms
+        page.settle()
+
     def test_letters_arrive_as_a_german_or_french_keyboard_types_them(self):
-        for layout, word, typed_as in ((self.GERMAN, "SPIEL", None), (self.GERMAN, "ZYZY", None),
-                                       # 84h; the page's output shows bytes from 80h up
-                                       # as U+FFFD
-                                       (self.GERMAN, "SP\u00c4L", "SP[\u00e4\ufffd]L"),
-                                       (self.FRENCH, "AQZWM", None), (self.FRENCH, "VELK2", None)):
+        for layout, word in ((self.GERMAN, "SPIEL"), (self.GERMAN, "ZYZY"),
+                             (self.GERMAN, "SP\u00c4L"), (self.FRENCH, "AQZWM"),
+                             (self.FRENCH, "VELK2")):
             with self.subTest(word=word):
                 page = self.page("file://" + PAGE)
-                page.run("install", self.native.images)
-                page.keys(Keys.ENTER, Keys.ENTER)
-                page.el("screen").click()
-                for letter in word:
-                    self.layout_key(page, *layout[letter])
-                page.settle()
-                page.keys(Keys.ENTER)
-                self.layout_key(page, *layout["Y"])  # the key labelled Y confirms
-                page.settle()
+                self.type_directory(page, layout, word)
                 page.el("next-disk").click()
                 page.keys(Keys.ENTER)
-                exit_code = page.exit_code()
-                output = page.el("output").text
-                if exit_code == 0:
-                    self.assertIn(word + "/DISK.DSK", tree_of_zip(page.download_c()))
-                else:
-                    # A disk that takes no such name refuses it by the name typed.
-                    self.assertRegex(output, r"C:\\" + (typed_as or word) + " directory")
+                self.assertEqual(page.exit_code(), 0, page.el("output").text)
+                # C:\SP\x84L is made, and named in its letters: SPÄL.
+                self.assertIn(word + "/DISK.DSK", tree_of_zip(page.download_c()))
+
+    def test_what_the_program_writes_shows_in_its_letters(self):
+        # A file SPÄL on drive C: the directory cannot be made, and the installer says so with
+        # the name typed, in code page 437 (8Eh), shown as its letter.
+        page = self.page("file://" + PAGE)
+        taken = os.path.join(self.work, "taken.zip")
+        with open(taken, "wb") as f:
+            f.write(zip_of([("SP\u00c4L", b"a file")]))
+        page.el("load-zip").send_keys(taken)
+        page.until(lambda: "is drive C now" in page.el("message").text, "the .zip to be drive C")
+        # Ä with Shift on the key of ä: the message names the directory as typed.
+        self.type_directory(page, dict(self.GERMAN, **{"\u00c4": ("Quote", "\u00c4", True)}),
+                            "SP\u00c4L")
+        self.assertNotEqual(page.exit_code(), 0)
+        self.assertIn("Can't create C:\\SP\u00c4L directory!", page.el("output").text)
 
     def test_keyboard_chords_insert_the_next_disk_and_power_off(self):
         # The browser lets Ctrl+] through (it keeps Ctrl+F4): the host chords that start with it.

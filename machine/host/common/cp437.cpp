@@ -52,4 +52,18 @@ std::optional<uint8_t> unicode_to_cp437(char32_t cp) {
     return dos::cp437_of(cp);
 }
 
+std::string dos_text_to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 0x80) {
+            out.push_back(c);
+        } else {
+            append_utf8(out, cp437_to_unicode(code));
+        }
+    }
+    return out;
+}
+
 }  // namespace pc::host
