@@ -809,6 +809,76 @@ class PageTest(unittest.TestCase):
         self.assertNotEqual(page.exit_code(), 0)
         self.assertIn("Can't create C:\\SP\u00c4L directory!", page.el("output").text)
 
+    def test_ctrl_goes_with_the_letter_the_layout_has_on_the_key(self):
+        # Ctrl+Z on a German keyboard is the key at the US Y: 1Ah, which the directory's field
+        # takes and the screen shows as the PC draws it (\u2192); Ctrl+Y is 19h (\u2193).
+        page = self.page("file://" + PAGE)
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER)
+        page.el("screen").click()
+        send = lambda event: page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+        send({"type": "rawKeyDown", "code": "ControlLeft", "key": "Control", "modifiers": 2})
+        for code, key in (self.GERMAN["Z"], self.GERMAN["Y"]):
+            send({"type": "rawKeyDown", "code": code, "key": key, "modifiers": 2})
+            send({"type": "keyUp", "code": code, "key": key, "modifiers": 2})
+        send({"type": "keyUp", "code": "ControlLeft", "key": "Control"})
+        page.settle()
+        page.until(lambda: "\u2192\u2193" in page.el("screen-rows").get_attribute("textContent"),
+                   "Ctrl+Z then Ctrl+Y in the directory's field")
+        page.el("power").click()
+        self.assertEqual(page.exit_code(), 130)
+
+    def test_an_input_methods_text_reaches_the_program(self):
+        # Composed text comes with no key; what code page 437 lacks is not typed, and said.
+        page = self.page("file://" + PAGE)
+        page.run("install", self.native.images)
+        page.keys(Keys.ENTER, Keys.ENTER)
+        page.el("screen").click()
+        cdp = page.driver.execute_cdp_cmd
+        cdp("Input.imeSetComposition", {"text": "SP\u4e2d", "selectionStart": 3,
+                                        "selectionEnd": 3})
+        cdp("Input.imeSetComposition", {"text": "SP\u4e2d\u00e4", "selectionStart": 4,
+                                        "selectionEnd": 4})
+        cdp("Input.insertText", {"text": "SP\u4e2d\u00e4L"})  # the composition ends
+        page.settle()
+        page.until(lambda: "\u4e2d (U+4E2D) is not in the PC's character set" in
+                   page.el("message").text, "the character not typed to be named")
+        page.keys(Keys.ENTER)
+        self.layout_key(page, *self.GERMAN["Y"])
+        page.settle()
+        page.el("next-disk").click()
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.exit_code(), 0, page.el("output").text)
+        self.assertIn("SP\u00c4L/DISK.DSK", tree_of_zip(page.download_c()))
+
+    def test_setups_arrows_and_space_from_a_german_or_french_keyboard(self):
+        # The arrows and Space as a German and a French keyboard send them (the same `code` and
+        # `key` on both), each held until setup has acted on it (see tap_held_key); Space
+        # confirms.
+        keys = ("ArrowRight", "ArrowDown", "ArrowRight", "ArrowRight", "ArrowDown", "ArrowLeft",
+                "ArrowUp")
+        natively = self.native.setup_config("".join(
+            "press %s\nwait 300ms\n" % k[len("Arrow"):] for k in keys))
+        self.assertEqual(natively, b"\x00\x02\x00")  # from 1, 7, 1: each key acted once
+        page = self.page("file://" + PAGE + STILL)
+        self.install(page)
+        page.run("setup")
+        page.wait_for_picture(self.native.path("setup.png"))
+        page.el("screen").click()
+        send = lambda event: page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+        for code, key in [(k, k) for k in keys] + [("Space", " ")]:
+            frames = page.js("return Module.diskset.frames")
+            down = {"type": "keyDown", "code": code, "key": key}
+            if key == " ":
+                down["text"] = key
+            send(down)
+            page.until(lambda: page.js("return Module.diskset.frames !== arguments[0] || "
+                                       "document.body.dataset.exitCode !== undefined", frames),
+                       "setup to act on " + code, poll=0.01)
+            send({"type": "keyUp", "code": code, "key": key})
+        self.assertEqual(page.exit_code(), 0)
+        self.assertEqual(tree_of_zip(page.download_c())["VELK/CONFIG.QMB"], natively)
+
     def test_keyboard_chords_insert_the_next_disk_and_power_off(self):
         # The browser lets Ctrl+] through (it keeps Ctrl+F4): the host chords that start with it.
         page = self.page("file://" + PAGE)
