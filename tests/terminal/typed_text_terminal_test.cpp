@@ -75,6 +75,16 @@ TEST_F(TypedInTerminal, EveryCharacterArrivesInOrderAndWhole) {
     }
 }
 
+// C:\SP\x84L, typed as the terminal sends it, is the host folder SPÄL.
+TEST_F(TypedInTerminal, ADirectoryTypedWithALetterBeyondAsciiIsMadeInItsLetters) {
+    PtySession session(kRows, kColumns, kPatience);
+    ASSERT_NO_FATAL_FAILURE(start_and_type(session, "SP\xC3\xA4L\ry"));
+    const std::filesystem::path made = top_ / "C" / "SP\xC3\x84L";
+    EXPECT_TRUE(session.read_until([&] { return std::filesystem::is_directory(made); }))
+        << session.output();
+    EXPECT_EQ(session.power_off(), 130);
+}
+
 TEST_F(TypedInTerminal, WithoutUtf8AKeyThatCannotBeReadBeepsAndTheStatusLineSaysWhy) {
     PtySession session(kRows, kColumns, kPatience);
     ASSERT_NO_FATAL_FAILURE(start_and_type(session, "SP\xC3\xBCL", "C"));
