@@ -1,6 +1,7 @@
 // What the terminal front-end costs: bytes sent to the terminal for a full repaint and for a
-// one-cell change (the painter driven against a memory pipe standing in for the terminal), and
-// the time from starting pcdemo in a pseudo-terminal to its first frame.
+// one-cell change (the painter driven against a memory pipe standing in for the terminal), the
+// time from starting pcdemo in a pseudo-terminal to its first frame, and the time from a paste
+// to the screen that shows its last letter taken.
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <fcntl.h>
@@ -145,6 +146,42 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }  // the session ends pcdemo
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From writing a paste of N letters (N - 1 a's, then z) in one write to the screen that shows
+// pcdemo has read the z: the letters wait in the machine while the BIOS's 15-key buffer drains,
+// so this is the time a paste of that length takes to arrive whole.
+void BM_PasteUntilShown(benchmark::State& state) {
+    const auto letters = static_cast<size_t>(state.range(0));
+    const std::string paste = std::string(letters - 1, 'a') + "z";
+    const auto shows_z = [](pc::test::PtySession& session) {
+        for (int row = 0; row < 27; ++row) {
+            if (session.row_utf8(row).find("ascii 7Ah z") != std::string::npos) return true;
+        }
+        return false;
+    };
+    for (auto _ : state) {
+        pc::test::PtySession session(27, 80, std::chrono::seconds(60));
+        session.start({PCDEMO_PATH, "--display", "terminal"}, "xterm-256color");
+        session.read_until(
+            [&] { return session.output().find("Press keys") != std::string::npos; });
+        session.read_until_quiet(300);
+        const auto start = std::chrono::steady_clock::now();
+        session.type(paste);
+        if (!session.read_until([&] { return shows_z(session); })) {
+            state.SkipWithError("the paste's last letter never showed");
+            return;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }  // the session ends pcdemo
+    state.counters["letters"] = static_cast<double>(letters);
+}
+BENCHMARK(BM_PasteUntilShown)
+    ->Arg(40)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
