@@ -39,7 +39,7 @@ def watch_key_to_frame(page):
     first picture after the last reset to 0 was put on the canvas."""
     page.js("""
         window.benchKey = 0; window.benchFrame = 0;
-        document.getElementById('screen').addEventListener('keydown',
+        document.addEventListener('keydown',
             () => { window.benchKey = performance.now(); }, true);
         const show = Module.diskset.showPicture;
         Module.diskset.showPicture = (...a) => {

@@ -541,10 +541,9 @@ class PageTest(unittest.TestCase):
         page.el("screen").click()
         page.js("""
             window.heldSince = 0; window.held = 0;
-            const screen = document.getElementById('screen');
-            screen.addEventListener('keydown', (e) => {
+            document.addEventListener('keydown', (e) => {
               if (e.code === 'ArrowRight' && !e.repeat) window.heldSince = performance.now(); }, true);
-            screen.addEventListener('keyup', (e) => {
+            document.addEventListener('keyup', (e) => {
               if (e.code === 'ArrowRight') window.held = performance.now() - window.heldSince; }, true);""")
         page.tap_held_key(Keys.ARROW_DOWN)
         ActionChains(page.driver).key_down(Keys.ARROW_RIGHT).pause(1.0).key_up(
