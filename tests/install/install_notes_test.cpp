@@ -51,18 +51,19 @@ class PowerOffFeed final : public pc::test::KeyFeed {
 
 struct NoteCase {
     const char* name;
-    bool power_off;         // mid-copy of MUSIC.DAT; else MUSIC.DAT cannot be read on A:
+    bool power_off;         // mid-copy of the music file; else it cannot be read on A:
+    const char* music;      // the music file's name on the host, in UTF-8
     const char* stdout_is;  // what the installer said
     const char* note;       // the one note; @A stands for drive A's host folder
 };
 
-// A one-disk set, in a/, whose MUSIC.DAT takes more than one of the runtime's 64 KB writes;
+// A one-disk set, in a/, whose music file takes more than one of the runtime's 64 KB writes;
 // an empty c/ to install into.
-void write_tiny_set(const fs::path& top) {
+void write_tiny_set(const fs::path& top, const std::string& music_name = "MUSIC.DAT") {
     std::string music;
     for (int i = 0; i < 150 * 1024 + 17; ++i) music += static_cast<char>(i * 7 % 253);
     pc::test::write_file(top / "a/DISK.DSK", "Tiny\r\n1\r\n1\r\n");
-    pc::test::write_file(top / "a/MUSIC.DAT", music);
+    pc::test::write_file(top / "a" / music_name, music);
     fs::create_directories(top / "c");
 }
 
@@ -74,7 +75,7 @@ class InstallNotes : public ::testing::TestWithParam<NoteCase> {
 
 TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
     const NoteCase& c = GetParam();
-    write_tiny_set(top_.path());
+    write_tiny_set(top_.path(), c.music);
 
     pc::Machine m;
     auto opened = pc::dos::open_disk(top_ / "a", false);
@@ -82,11 +83,12 @@ TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
     auto source = std::get<std::unique_ptr<pc::dos::Disk>>(std::move(opened));
     if (!c.power_off) {
         source = std::make_unique<pc::test::UnreadableFileDisk>(std::move(source), "MUSIC.DAT");
+        ASSERT_STREQ(c.music, "MUSIC.DAT");
     }
     ASSERT_FALSE(m.dos().mount_disk('A', std::move(source)).has_value());
     ASSERT_FALSE(m.dos().mount('C', {top_ / "c"}).has_value());
     m.dos().setdisk(0);
-    const fs::path target = top_ / "c/VELK/MUSIC.DAT";
+    const fs::path target = top_ / "c/VELK" / c.music;
     PowerOffFeed keys(c.power_off ? target : fs::path());
     pc::host::RunRecord record;
     m.attach(&keys);
@@ -116,9 +118,13 @@ TEST_P(InstallNotes, TheNoteNamesTheFileAndWhatBecameOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallNotes,
-    ::testing::Values(NoteCase{"PowerOffMidCopy", true, "",
+    ::testing::Values(NoteCase{"PowerOffMidCopy", true, "MUSIC.DAT", "",
                                "powered off: C:\\VELK\\MUSIC.DAT left at 65536 bytes"},
-                      NoteCase{"ReadError", false, "Read data error !\r\nInstall error !!\r\n",
+                      // The DOS path is in code page 437 (9Ah); the note, host text, in UTF-8.
+                      NoteCase{"PowerOffMidCopyOfANameBeyondAscii", true, "M\xC3\x9CSIK.DAT", "",
+                               "powered off: C:\\VELK\\M\xC3\x9CSIK.DAT left at 65536 bytes"},
+                      NoteCase{"ReadError", false, "MUSIC.DAT",
+                               "Read data error !\r\nInstall error !!\r\n",
                                "A:\\MUSIC.DAT could not be read (A:, @A): Input/output error"}),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 

@@ -1,5 +1,6 @@
 #include "run/run_notes.h"
 
+#include "common/cp437.h"
 #include "core/exit_codes.h"
 #include "dos/dos.h"
 
@@ -24,7 +25,9 @@ std::vector<std::string> run_notes(Machine& m, const RunSummary& run,
                                    const FailedReadMeaning& meaning) {
     std::vector<std::string> notes;
     for (const dos::FailedRead& read : m.dos().failed_reads()) {
-        std::string note = read.path + " could not be read (" + disk_of(read) + "): " + read.why;
+        // The notes are host text: a DOS path's letters from 80h up in UTF-8 (C:\SP\x84L: SPäL).
+        std::string note =
+            dos_text_to_utf8(read.path) + " could not be read (" + disk_of(read) + "): " + read.why;
         if (meaning) {
             if (const std::string more = meaning(read.path); !more.empty()) note += "; " + more;
         }
@@ -35,7 +38,7 @@ std::vector<std::string> run_notes(Machine& m, const RunSummary& run,
     if (!run.stop_reason.empty()) {
         const std::string how = run.exit_code == kExitPowerOff ? "powered off: " : "stopped: ";
         for (const dos::FileOpenForWriting& file : m.dos().files_cut()) {
-            notes.push_back(how + file.path +
+            notes.push_back(how + dos_text_to_utf8(file.path) +
                             (file.size < 0 ? " left cut short"
                                            : " left at " + std::to_string(file.size) + " bytes"));
         }

@@ -21,7 +21,8 @@ using FailedReadMeaning = std::function<std::string(std::string_view dos_path)>;
 
 // One line each, without the program's name: "powered off: C:\VELK\MUSIC.DAT left at 65536
 // bytes" for a file open for writing when the run was stopped; "A:\GAME.EXE could not be read
-// (disk 1 of 2 in A:, /media/disk1.img): Input/output error" for a failed read.
+// (disk 1 of 2 in A:, /media/disk1.img): Input/output error" for a failed read. In UTF-8, as
+// the host's text is: a DOS path's characters of code page 437 from 80h up are their letters.
 std::vector<std::string> run_notes(Machine& m, const RunSummary& run,
                                    const FailedReadMeaning& meaning = {});
 
