@@ -114,7 +114,7 @@ TEST(WindowLayouts, CtrlGoesWithTheLayoutsLetter) {
 
 // setup reads the keys' places with a handler of its own: arrows and Space under a German or
 // French layout save the CONFIG.QMB that the same keys save headless. Each key is held until
-// the picture shows it acted (setup acts on a held key at each poll), then let go.
+// the picture shows it acted (setup acts on a held key at each of its looks), then let go.
 TEST(WindowLayouts, SetupsArrowsAndSpaceSaveWhatAHeadlessRunSaves) {
     PC_NEEDS_TOOL(tools_found() && program_on_path("xwd"), "xwd, xdotool and setxkbmap are needed");
     std::string error;
@@ -156,24 +156,30 @@ TEST(WindowLayouts, SetupsArrowsAndSpaceSaveWhatAHeadlessRunSaves) {
                                   .dir = folder,
                                   .output = folder / "setup.log"});
         ASSERT_GT(program.pid(), 0);
-        std::optional<Capture> shown;
-        const auto picture_changed = [&] {
-            const auto now = x->capture_window("setup", error);
-            if (!now || now->all_black()) return false;
-            const bool changed = !shown || now->pixels != shown->pixels;
-            shown = now;
-            return changed;
-        };
-        ASSERT_TRUE(poll_until(picture_changed, kPatience)) << read_file(folder / "setup.log");
-        ASSERT_TRUE(x->run("xdotool search --name '^setup( - |$)' windowfocus --sync"));
-        // Until the picture is still: the first screen drawn whole.
-        while (poll_until(picture_changed, 500ms)) {
-        }
+        const auto window = x->await_window("setup", program, kPatience);
+        ASSERT_TRUE(window.has_value()) << read_file(folder / "setup.log");
+        ASSERT_TRUE(poll_until(
+            [&] {
+                const auto shot = x->capture_window("setup", error);
+                return shot && !shot->all_black();
+            },
+            kPatience))
+            << read_file(folder / "setup.log");
+        // A small window, whose pictures are quick to read: a key is let go within a few
+        // milliseconds of its effect, long before setup's next look (at least 110 ms later).
+        ASSERT_TRUE(x->run("xdotool windowsize " + window->id + " 320 240 windowfocus --sync " +
+                           window->id));
+        const std::string shot = "xwd -silent -id " + window->id + " | md5sum";
         for (const std::string& key : keys) {
-            ASSERT_TRUE(x->run("xdotool keydown " + key));
-            const bool acted = poll_until(picture_changed, kPatience);
-            ASSERT_TRUE(x->run("xdotool keyup " + key));
-            ASSERT_TRUE(acted) << key;
+            // The picture still for 100 ms, then the key held until it changes; in one shell, run
+            // with the display set for its first command alone (an export then keeps it).
+            const std::string held_until_acted =
+                "export DISPLAY; b=; c=$(" + shot +
+                "); while [ \"$b\" != \"$c\" ]; do b=$c; sleep 0.1; c=$(" + shot +
+                "); done; xdotool keydown " + key + "; i=0; while [ \"$(" + shot +
+                ")\" = \"$b\" ] && [ $i -lt 5000 ]; do i=$((i+1)); done; xdotool keyup " + key +
+                "; [ $i -lt 5000 ]";
+            ASSERT_TRUE(x->run(held_until_acted)) << key << ": " << read_file(folder / "setup.log");
         }
         ASSERT_TRUE(x->run("xdotool keydown space"));
         const bool ended = program.wait_exit(kPatience).has_value();
