@@ -77,10 +77,15 @@ TEST(XtermSixel, OptionsScreenShowsInTheHeadlessColours) {
     // Until the picture is there: a black area with the title's yellow in it.
     constexpr int kFrame = 2;
     std::optional<Capture> shot;
+    std::vector<Pixel> before;  // the last capture: a picture counts once two captures agree,
+                                // so that one caught while xterm still draws it is not judged
     int left = 0, top = 0, right = -1, bottom = -1;
     auto picture_shown = [&] {
         shot = x->capture_window("setup-in-xterm", error);
         if (!shot) return false;
+        const bool settled = shot->pixels == before;
+        before = shot->pixels;
+        if (!settled) return false;
         left = shot->width, top = shot->height, right = -1, bottom = -1;
         bool yellow = false;
         // (Inside the frame that xterm draws around its text area.)
