@@ -20,10 +20,10 @@
 
 #include "dos/descriptor.h"
 #include "dos/dos.h"
-#include "hostdisk/host_file.h"
 #include "dos_fixture.h"
 #include "failing_close_disk.h"
 #include "forked.h"
+#include "hostdisk/host_file.h"
 #include "runtime/streams.h"
 #include "support/dos_files.h"
 

@@ -13,9 +13,9 @@
 #include <span>
 #include <string>
 
-#include "pcdemo/graphics_screen.h"
 #include "common/letterbox.h"
 #include "common/picture_scaler.h"
+#include "pcdemo/graphics_screen.h"
 #include "support/files.h"
 #include "support/host_tools.h"
 #include "support/paths.h"

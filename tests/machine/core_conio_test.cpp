@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "files/dumps.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "runtime/conio.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "files/dumps.h"
 #include "common/run_record.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "runtime/conio.h"
 
 namespace {

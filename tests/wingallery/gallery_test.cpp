@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "files/dumps.h"
 #include "common/key_script.h"
 #include "core/machine.h"
+#include "files/dumps.h"
 #include "headless/headless_frontend.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

@@ -15,8 +15,8 @@ namespace {
 // the cursor (its place, then its first and last lines, 20 and 21), blinking and its phase, then
 // the cells.
 struct TextSource {
-    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorEnd = 21,
-                            kBlink = 22, kCharactersOn = 23, kCursorOn = 24, kCells = 25;
+    static constexpr size_t kMode = 17, kCursorX = 18, kCursorY = 19, kCursorEnd = 21, kBlink = 22,
+                            kCharactersOn = 23, kCursorOn = 24, kCells = 25;
 };
 
 // What the picture of the screen is made of (mode, palette, planes or cells, cursor, blink phase).
