@@ -140,7 +140,8 @@ long FatImage::read(const FatEntry& file, uint32_t offset, std::span<uint8_t> ou
     size_t done = 0;
     while (done < count) {
         const uint64_t pos = uint64_t{offset} + done;
-        const std::span<const uint8_t> data = cluster_data((*clusters)[pos / cb]);
+        const std::span<const uint8_t> data =
+            cluster_data((*clusters)[static_cast<size_t>(pos / cb)]);
         const size_t within = static_cast<size_t>(pos % cb);
         const size_t chunk = std::min<size_t>(cb - within, count - done);
         std::memcpy(out.data() + done, data.data() + within, chunk);
