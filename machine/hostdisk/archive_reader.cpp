@@ -17,70 +17,70 @@ namespace fs = std::filesystem;
 
 // libarchive, opened at the first archive: a run with none does not load it, nor the
 // compression and XML libraries it loads in turn.
-constexpr LazyLibrary kLibarchive{PC_LIBARCHIVE_SONAME};
-constexpr LazyFunction<decltype(::archive_entry_filetype)> archive_entry_filetype{
+constinit LazyLibrary kLibarchive{PC_LIBARCHIVE_SONAME};
+constinit LazyFunction<decltype(::archive_entry_filetype)> archive_entry_filetype{
     kLibarchive, "archive_entry_filetype"};
-constexpr LazyFunction<decltype(::archive_entry_hardlink)> archive_entry_hardlink{
+constinit LazyFunction<decltype(::archive_entry_hardlink)> archive_entry_hardlink{
     kLibarchive, "archive_entry_hardlink"};
-constexpr LazyFunction<decltype(::archive_entry_is_encrypted)> archive_entry_is_encrypted{
+constinit LazyFunction<decltype(::archive_entry_is_encrypted)> archive_entry_is_encrypted{
     kLibarchive, "archive_entry_is_encrypted"};
-constexpr LazyFunction<decltype(::archive_entry_pathname)> archive_entry_pathname{
+constinit LazyFunction<decltype(::archive_entry_pathname)> archive_entry_pathname{
     kLibarchive, "archive_entry_pathname"};
-constexpr LazyFunction<decltype(::archive_entry_size)> archive_entry_size{kLibarchive,
+constinit LazyFunction<decltype(::archive_entry_size)> archive_entry_size{kLibarchive,
                                                                           "archive_entry_size"};
-constexpr LazyFunction<decltype(::archive_entry_size_is_set)> archive_entry_size_is_set{
+constinit LazyFunction<decltype(::archive_entry_size_is_set)> archive_entry_size_is_set{
     kLibarchive, "archive_entry_size_is_set"};
-constexpr LazyFunction<decltype(::archive_entry_symlink)> archive_entry_symlink{
+constinit LazyFunction<decltype(::archive_entry_symlink)> archive_entry_symlink{
     kLibarchive, "archive_entry_symlink"};
-constexpr LazyFunction<decltype(::archive_error_string)> archive_error_string{
+constinit LazyFunction<decltype(::archive_error_string)> archive_error_string{
     kLibarchive, "archive_error_string"};
-constexpr LazyFunction<decltype(::archive_filter_code)> archive_filter_code{kLibarchive,
+constinit LazyFunction<decltype(::archive_filter_code)> archive_filter_code{kLibarchive,
                                                                             "archive_filter_code"};
-constexpr LazyFunction<decltype(::archive_filter_name)> archive_filter_name{kLibarchive,
+constinit LazyFunction<decltype(::archive_filter_name)> archive_filter_name{kLibarchive,
                                                                             "archive_filter_name"};
-constexpr LazyFunction<decltype(::archive_format_name)> archive_format_name{kLibarchive,
+constinit LazyFunction<decltype(::archive_format_name)> archive_format_name{kLibarchive,
                                                                             "archive_format_name"};
-constexpr LazyFunction<decltype(::archive_read_data)> archive_read_data{kLibarchive,
+constinit LazyFunction<decltype(::archive_read_data)> archive_read_data{kLibarchive,
                                                                         "archive_read_data"};
-constexpr LazyFunction<decltype(::archive_read_free)> archive_read_free{kLibarchive,
+constinit LazyFunction<decltype(::archive_read_free)> archive_read_free{kLibarchive,
                                                                         "archive_read_free"};
-constexpr LazyFunction<decltype(::archive_read_new)> archive_read_new{kLibarchive,
+constinit LazyFunction<decltype(::archive_read_new)> archive_read_new{kLibarchive,
                                                                       "archive_read_new"};
-constexpr LazyFunction<decltype(::archive_read_next_header)> archive_read_next_header{
+constinit LazyFunction<decltype(::archive_read_next_header)> archive_read_next_header{
     kLibarchive, "archive_read_next_header"};
-constexpr LazyFunction<decltype(::archive_read_open_filename)> archive_read_open_filename{
+constinit LazyFunction<decltype(::archive_read_open_filename)> archive_read_open_filename{
     kLibarchive, "archive_read_open_filename"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_bzip2)>
+constinit LazyFunction<decltype(::archive_read_support_filter_bzip2)>
     archive_read_support_filter_bzip2{kLibarchive, "archive_read_support_filter_bzip2"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_compress)>
+constinit LazyFunction<decltype(::archive_read_support_filter_compress)>
     archive_read_support_filter_compress{kLibarchive, "archive_read_support_filter_compress"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_gzip)>
+constinit LazyFunction<decltype(::archive_read_support_filter_gzip)>
     archive_read_support_filter_gzip{kLibarchive, "archive_read_support_filter_gzip"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_lzma)>
+constinit LazyFunction<decltype(::archive_read_support_filter_lzma)>
     archive_read_support_filter_lzma{kLibarchive, "archive_read_support_filter_lzma"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_xz)> archive_read_support_filter_xz{
+constinit LazyFunction<decltype(::archive_read_support_filter_xz)> archive_read_support_filter_xz{
     kLibarchive, "archive_read_support_filter_xz"};
-constexpr LazyFunction<decltype(::archive_read_support_filter_zstd)>
+constinit LazyFunction<decltype(::archive_read_support_filter_zstd)>
     archive_read_support_filter_zstd{kLibarchive, "archive_read_support_filter_zstd"};
-constexpr LazyFunction<decltype(::archive_read_support_format_7zip)>
+constinit LazyFunction<decltype(::archive_read_support_format_7zip)>
     archive_read_support_format_7zip{kLibarchive, "archive_read_support_format_7zip"};
-constexpr LazyFunction<decltype(::archive_read_support_format_cab)> archive_read_support_format_cab{
+constinit LazyFunction<decltype(::archive_read_support_format_cab)> archive_read_support_format_cab{
     kLibarchive, "archive_read_support_format_cab"};
-constexpr LazyFunction<decltype(::archive_read_support_format_cpio)>
+constinit LazyFunction<decltype(::archive_read_support_format_cpio)>
     archive_read_support_format_cpio{kLibarchive, "archive_read_support_format_cpio"};
-constexpr LazyFunction<decltype(::archive_read_support_format_lha)> archive_read_support_format_lha{
+constinit LazyFunction<decltype(::archive_read_support_format_lha)> archive_read_support_format_lha{
     kLibarchive, "archive_read_support_format_lha"};
-constexpr LazyFunction<decltype(::archive_read_support_format_rar)> archive_read_support_format_rar{
+constinit LazyFunction<decltype(::archive_read_support_format_rar)> archive_read_support_format_rar{
     kLibarchive, "archive_read_support_format_rar"};
-constexpr LazyFunction<decltype(::archive_read_support_format_rar5)>
+constinit LazyFunction<decltype(::archive_read_support_format_rar5)>
     archive_read_support_format_rar5{kLibarchive, "archive_read_support_format_rar5"};
-constexpr LazyFunction<decltype(::archive_read_support_format_raw)> archive_read_support_format_raw{
+constinit LazyFunction<decltype(::archive_read_support_format_raw)> archive_read_support_format_raw{
     kLibarchive, "archive_read_support_format_raw"};
-constexpr LazyFunction<decltype(::archive_read_support_format_tar)> archive_read_support_format_tar{
+constinit LazyFunction<decltype(::archive_read_support_format_tar)> archive_read_support_format_tar{
     kLibarchive, "archive_read_support_format_tar"};
-constexpr LazyFunction<decltype(::archive_read_support_format_zip)> archive_read_support_format_zip{
+constinit LazyFunction<decltype(::archive_read_support_format_zip)> archive_read_support_format_zip{
     kLibarchive, "archive_read_support_format_zip"};
-constexpr LazyFunction<decltype(::archive_format)> archive_format_code{kLibarchive,
+constinit LazyFunction<decltype(::archive_format)> archive_format_code{kLibarchive,
                                                                        "archive_format"};
 
 struct ArchiveFree {

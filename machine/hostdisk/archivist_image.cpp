@@ -22,12 +22,12 @@ namespace {
 using namespace std::string_view_literals;
 
 // libdsk, opened at the first image of its formats: a run with none does not load it.
-constexpr LazyLibrary kLibdsk{PC_LIBDSK_SONAME};
-constexpr LazyFunction<decltype(::dsk_close)> dsk_close{kLibdsk, "dsk_close"};
-constexpr LazyFunction<decltype(::dsk_getgeom)> dsk_getgeom{kLibdsk, "dsk_getgeom"};
-constexpr LazyFunction<decltype(::dsk_lread)> dsk_lread{kLibdsk, "dsk_lread"};
-constexpr LazyFunction<decltype(::dsk_open)> dsk_open{kLibdsk, "dsk_open"};
-constexpr LazyFunction<decltype(::dsk_strerror)> dsk_strerror{kLibdsk, "dsk_strerror"};
+constinit LazyLibrary kLibdsk{PC_LIBDSK_SONAME};
+constinit LazyFunction<decltype(::dsk_close)> dsk_close{kLibdsk, "dsk_close"};
+constinit LazyFunction<decltype(::dsk_getgeom)> dsk_getgeom{kLibdsk, "dsk_getgeom"};
+constinit LazyFunction<decltype(::dsk_lread)> dsk_lread{kLibdsk, "dsk_lread"};
+constinit LazyFunction<decltype(::dsk_open)> dsk_open{kLibdsk, "dsk_open"};
+constinit LazyFunction<decltype(::dsk_strerror)> dsk_strerror{kLibdsk, "dsk_strerror"};
 
 struct Signature {
     std::string_view bytes;

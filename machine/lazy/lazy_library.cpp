@@ -6,8 +6,8 @@ namespace pc {
 
 namespace {
 
-// Opened for good (RTLD_NODELETE): every open after the first finds it loaded, and a close only
-// takes back its own count, so a function found in it stays valid for the rest of the run.
+// Opened for good (RTLD_NODELETE, and never closed): a function found in it stays valid for the
+// rest of the run.
 void* opened(const char* soname) {
     return ::dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
@@ -15,6 +15,7 @@ void* opened(const char* soname) {
 }  // namespace
 
 bool LazyLibrary::open(std::string* error) const {
+    if (handle_.load(std::memory_order_acquire) != nullptr) return true;
     void* const handle = opened(soname_);
     if (handle == nullptr) {
         if (error) {
@@ -23,16 +24,14 @@ bool LazyLibrary::open(std::string* error) const {
         }
         return false;
     }
-    ::dlclose(handle);
+    // A second thread that opened it too holds one more count of a library never unloaded.
+    handle_.store(handle, std::memory_order_release);
     return true;
 }
 
 void* LazyLibrary::symbol(const char* name) const {
-    void* const handle = opened(soname_);
-    if (handle == nullptr) return nullptr;
-    void* const function = ::dlsym(handle, name);
-    ::dlclose(handle);
-    return function;
+    if (!open()) return nullptr;
+    return ::dlsym(handle_.load(std::memory_order_acquire), name);
 }
 
 }  // namespace pc

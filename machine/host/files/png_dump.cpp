@@ -14,10 +14,10 @@ namespace pc::host {
 namespace {
 
 // libpng, opened at the first PNG written: a run that writes none does not load it.
-constexpr LazyLibrary kLibpng{PC_LIBPNG_SONAME};
-constexpr LazyFunction<decltype(::png_image_write_to_file)> png_image_write_to_file{
+constinit LazyLibrary kLibpng{PC_LIBPNG_SONAME};
+constinit LazyFunction<decltype(::png_image_write_to_file)> png_image_write_to_file{
     kLibpng, "png_image_write_to_file"};
-constexpr LazyFunction<decltype(::png_image_free)> png_image_free{kLibpng, "png_image_free"};
+constinit LazyFunction<decltype(::png_image_free)> png_image_free{kLibpng, "png_image_free"};
 
 std::optional<std::string> write_png(const Image& image, const std::filesystem::path& file) {
     if (std::string why; !kLibpng.open(&why)) return "cannot write " + file.string() + ": " + why;

@@ -13,10 +13,10 @@ namespace pc::psf {
 namespace {
 
 // zlib, opened at the first font read: a run that draws no text picture does not load it.
-constexpr LazyLibrary kZlib{PC_ZLIB_SONAME};
-constexpr LazyFunction<decltype(::gzopen)> gzopen{kZlib, "gzopen"};
-constexpr LazyFunction<decltype(::gzread)> gzread{kZlib, "gzread"};
-constexpr LazyFunction<decltype(::gzclose)> gzclose{kZlib, "gzclose"};
+constinit LazyLibrary kZlib{PC_ZLIB_SONAME};
+constinit LazyFunction<decltype(::gzopen)> gzopen{kZlib, "gzopen"};
+constinit LazyFunction<decltype(::gzread)> gzread{kZlib, "gzread"};
+constinit LazyFunction<decltype(::gzclose)> gzclose{kZlib, "gzclose"};
 
 struct GzClose {
     void operator()(gzFile file) const { gzclose(file); }

@@ -11,57 +11,57 @@ namespace {
 
 // libchafa (and the glib it stands on), opened at the first picture drawn in symbols: a run that
 // shows none does not load them.
-constexpr LazyLibrary kLibchafa{PC_LIBCHAFA_SONAME};
-constexpr LazyFunction<decltype(::chafa_canvas_config_new)> chafa_canvas_config_new{
+constinit LazyLibrary kLibchafa{PC_LIBCHAFA_SONAME};
+constinit LazyFunction<decltype(::chafa_canvas_config_new)> chafa_canvas_config_new{
     kLibchafa, "chafa_canvas_config_new"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_canvas_mode)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_canvas_mode)>
     chafa_canvas_config_set_canvas_mode{kLibchafa, "chafa_canvas_config_set_canvas_mode"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_cell_geometry)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_cell_geometry)>
     chafa_canvas_config_set_cell_geometry{kLibchafa, "chafa_canvas_config_set_cell_geometry"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_dither_mode)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_dither_mode)>
     chafa_canvas_config_set_dither_mode{kLibchafa, "chafa_canvas_config_set_dither_mode"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_geometry)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_geometry)>
     chafa_canvas_config_set_geometry{kLibchafa, "chafa_canvas_config_set_geometry"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_optimizations)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_optimizations)>
     chafa_canvas_config_set_optimizations{kLibchafa, "chafa_canvas_config_set_optimizations"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_pixel_mode)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_pixel_mode)>
     chafa_canvas_config_set_pixel_mode{kLibchafa, "chafa_canvas_config_set_pixel_mode"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_preprocessing_enabled)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_preprocessing_enabled)>
     chafa_canvas_config_set_preprocessing_enabled{kLibchafa,
                                                   "chafa_canvas_config_set_preprocessing_enabled"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_symbol_map)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_symbol_map)>
     chafa_canvas_config_set_symbol_map{kLibchafa, "chafa_canvas_config_set_symbol_map"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_set_work_factor)>
+constinit LazyFunction<decltype(::chafa_canvas_config_set_work_factor)>
     chafa_canvas_config_set_work_factor{kLibchafa, "chafa_canvas_config_set_work_factor"};
-constexpr LazyFunction<decltype(::chafa_canvas_config_unref)> chafa_canvas_config_unref{
+constinit LazyFunction<decltype(::chafa_canvas_config_unref)> chafa_canvas_config_unref{
     kLibchafa, "chafa_canvas_config_unref"};
-constexpr LazyFunction<decltype(::chafa_canvas_draw_all_pixels)> chafa_canvas_draw_all_pixels{
+constinit LazyFunction<decltype(::chafa_canvas_draw_all_pixels)> chafa_canvas_draw_all_pixels{
     kLibchafa, "chafa_canvas_draw_all_pixels"};
-constexpr LazyFunction<decltype(::chafa_canvas_new)> chafa_canvas_new{kLibchafa,
+constinit LazyFunction<decltype(::chafa_canvas_new)> chafa_canvas_new{kLibchafa,
                                                                       "chafa_canvas_new"};
-constexpr LazyFunction<decltype(::chafa_canvas_print)> chafa_canvas_print{kLibchafa,
+constinit LazyFunction<decltype(::chafa_canvas_print)> chafa_canvas_print{kLibchafa,
                                                                           "chafa_canvas_print"};
-constexpr LazyFunction<decltype(::chafa_canvas_unref)> chafa_canvas_unref{kLibchafa,
+constinit LazyFunction<decltype(::chafa_canvas_unref)> chafa_canvas_unref{kLibchafa,
                                                                           "chafa_canvas_unref"};
-constexpr LazyFunction<decltype(::chafa_symbol_map_add_by_tags)> chafa_symbol_map_add_by_tags{
+constinit LazyFunction<decltype(::chafa_symbol_map_add_by_tags)> chafa_symbol_map_add_by_tags{
     kLibchafa, "chafa_symbol_map_add_by_tags"};
-constexpr LazyFunction<decltype(::chafa_symbol_map_new)> chafa_symbol_map_new{
+constinit LazyFunction<decltype(::chafa_symbol_map_new)> chafa_symbol_map_new{
     kLibchafa, "chafa_symbol_map_new"};
-constexpr LazyFunction<decltype(::chafa_symbol_map_unref)> chafa_symbol_map_unref{
+constinit LazyFunction<decltype(::chafa_symbol_map_unref)> chafa_symbol_map_unref{
     kLibchafa, "chafa_symbol_map_unref"};
-constexpr LazyFunction<decltype(::chafa_term_db_detect)> chafa_term_db_detect{
+constinit LazyFunction<decltype(::chafa_term_db_detect)> chafa_term_db_detect{
     kLibchafa, "chafa_term_db_detect"};
-constexpr LazyFunction<decltype(::chafa_term_db_get_default)> chafa_term_db_get_default{
+constinit LazyFunction<decltype(::chafa_term_db_get_default)> chafa_term_db_get_default{
     kLibchafa, "chafa_term_db_get_default"};
-constexpr LazyFunction<decltype(::chafa_term_db_get_fallback_info)> chafa_term_db_get_fallback_info{
+constinit LazyFunction<decltype(::chafa_term_db_get_fallback_info)> chafa_term_db_get_fallback_info{
     kLibchafa, "chafa_term_db_get_fallback_info"};
-constexpr LazyFunction<decltype(::chafa_term_info_supplement)> chafa_term_info_supplement{
+constinit LazyFunction<decltype(::chafa_term_info_supplement)> chafa_term_info_supplement{
     kLibchafa, "chafa_term_info_supplement"};
-constexpr LazyFunction<decltype(::chafa_term_info_unref)> chafa_term_info_unref{
+constinit LazyFunction<decltype(::chafa_term_info_unref)> chafa_term_info_unref{
     kLibchafa, "chafa_term_info_unref"};
-constexpr LazyFunction<decltype(::g_get_environ)> g_get_environ{kLibchafa, "g_get_environ"};
-constexpr LazyFunction<decltype(::g_strfreev)> g_strfreev{kLibchafa, "g_strfreev"};
-constexpr LazyFunction<decltype(::g_string_free)> g_string_free{kLibchafa, "g_string_free"};
+constinit LazyFunction<decltype(::g_get_environ)> g_get_environ{kLibchafa, "g_get_environ"};
+constinit LazyFunction<decltype(::g_strfreev)> g_strfreev{kLibchafa, "g_strfreev"};
+constinit LazyFunction<decltype(::g_string_free)> g_string_free{kLibchafa, "g_string_free"};
 
 constexpr int kSymbolCellPixels = 8;
 

@@ -14,8 +14,8 @@ namespace pc::host::term {
 namespace {
 
 // libpng, opened at the first PNG picture sent: a run that sends none does not load it.
-constexpr LazyLibrary kLibpng{PC_LIBPNG_SONAME};
-constexpr LazyFunction<decltype(::png_image_write_to_memory)> png_image_write_to_memory{
+constinit LazyLibrary kLibpng{PC_LIBPNG_SONAME};
+constinit LazyFunction<decltype(::png_image_write_to_memory)> png_image_write_to_memory{
     kLibpng, "png_image_write_to_memory"};
 
 // kitty takes base64 data in chunks of at most 4096 bytes.

@@ -12,21 +12,21 @@ namespace pc::host::term {
 namespace {
 
 // libsixel, opened at the first sixel picture: a run that sends none does not load it.
-constexpr LazyLibrary kLibsixel{PC_LIBSIXEL_SONAME};
-constexpr LazyFunction<decltype(::sixel_dither_new)> sixel_dither_new{kLibsixel,
+constinit LazyLibrary kLibsixel{PC_LIBSIXEL_SONAME};
+constinit LazyFunction<decltype(::sixel_dither_new)> sixel_dither_new{kLibsixel,
                                                                       "sixel_dither_new"};
-constexpr LazyFunction<decltype(::sixel_dither_set_diffusion_type)> sixel_dither_set_diffusion_type{
+constinit LazyFunction<decltype(::sixel_dither_set_diffusion_type)> sixel_dither_set_diffusion_type{
     kLibsixel, "sixel_dither_set_diffusion_type"};
-constexpr LazyFunction<decltype(::sixel_dither_set_palette)> sixel_dither_set_palette{
+constinit LazyFunction<decltype(::sixel_dither_set_palette)> sixel_dither_set_palette{
     kLibsixel, "sixel_dither_set_palette"};
-constexpr LazyFunction<decltype(::sixel_dither_set_pixelformat)> sixel_dither_set_pixelformat{
+constinit LazyFunction<decltype(::sixel_dither_set_pixelformat)> sixel_dither_set_pixelformat{
     kLibsixel, "sixel_dither_set_pixelformat"};
-constexpr LazyFunction<decltype(::sixel_dither_unref)> sixel_dither_unref{kLibsixel,
+constinit LazyFunction<decltype(::sixel_dither_unref)> sixel_dither_unref{kLibsixel,
                                                                           "sixel_dither_unref"};
-constexpr LazyFunction<decltype(::sixel_encode)> sixel_encode{kLibsixel, "sixel_encode"};
-constexpr LazyFunction<decltype(::sixel_output_new)> sixel_output_new{kLibsixel,
+constinit LazyFunction<decltype(::sixel_encode)> sixel_encode{kLibsixel, "sixel_encode"};
+constinit LazyFunction<decltype(::sixel_output_new)> sixel_output_new{kLibsixel,
                                                                       "sixel_output_new"};
-constexpr LazyFunction<decltype(::sixel_output_unref)> sixel_output_unref{kLibsixel,
+constinit LazyFunction<decltype(::sixel_output_unref)> sixel_output_unref{kLibsixel,
                                                                           "sixel_output_unref"};
 
 constexpr size_t kMostColours = 256;
